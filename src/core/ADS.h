@@ -1,0 +1,161 @@
+#pragma once
+// The main controller of the main scene: start sequence and loading bar, panel navigation with ad
+// pacing, the add-on files, the skin saves of the reward, and both ad networks.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+class ADS : public Component,
+            public velto::InitializationListener,
+            public velto::LoadListener,
+            public velto::ShowListener {
+public:
+    ADS();
+    static void describe(TypeBuilder<ADS>& t);
+
+    // Class-level state.
+    static inline int ads = 0;                 // pacing state, 1..4
+    static inline bool interIsShow = false;    // the paced interstitial is over
+    static inline bool isDown = false;         // next reward unlocks the selected add-on
+    static inline bool isDownBonus = false;    // next reward unlocks the bonus pack
+    static inline std::function<void()> initAction;  // posted on AdMob's initialisation
+
+    // Scene references.
+    Image* progressBar = nullptr;
+    SceneObject *s1 = nullptr, *s2 = nullptr, *s3 = nullptr, *s4 = nullptr, *s5 = nullptr, *s6 = nullptr,
+                *s7 = nullptr, *s8 = nullptr, *s9 = nullptr, *s10 = nullptr, *s11 = nullptr, *s12 = nullptr;
+    SceneObject *rewardFile = nullptr, *rewardFile_finish = nullptr, *rewardBonus = nullptr,
+                *rewardBonus_finish = nullptr;
+    Image* toast = nullptr;
+    TextLabel* toastText = nullptr;
+    Image* toastDOWNLOADED = nullptr;
+    TextLabel* toastTextDOWNLOADED = nullptr;
+    Image* reward1 = nullptr;
+    EventList OnAdOpeningEvent;
+    EventList OnAdClosedEvent;
+
+    void onSceneStart() override;
+
+    // Start-up and navigation.
+    Routine Splash2();
+    void LoadScene(SceneObject* scene);
+    void NotAd(SceneObject* scene);
+    Routine loadScene(SceneObject* sc);
+
+    // Add-on files.
+    void DownloadButton();
+    void InstallButton();
+    void DownloadBONUSButton();
+    void InstallBONUSButton();
+    void OpenFile();
+    void OpenBonus();
+    void loadFile();
+    void DownloadBonus();
+    void downStartFile();
+    void downStartFileFalse();
+    void downBonusStart();
+    void downBonusStartFalse();
+    void Toast();
+    void ToastDOWNLOADED();
+    Routine e();
+    Routine eDOWNLOADED();
+    void DownloadFile();
+    static Routine BeginDownloadingContent1();
+    static Routine BeginDownloadingContent2();
+    static Routine BeginDownloadingContent3();
+    Routine BeginDownloadingContentBonus();
+    Routine OpenFile1();
+    Routine OpenFile2();
+    Routine OpenFile3();
+    Routine openBonus();
+
+    // Skin saves.
+    void StartSave1_9();
+    Routine save1();
+    Routine save2();
+    Routine save3();
+    Routine save4();
+    Routine save5();
+    Routine save6();
+    Routine save7();
+    Routine save8();
+    Routine save9();
+
+    // AdMob banner and interstitial.
+    void CreateBannerView();
+    void LoadAdBanner();
+    void RequestAndLoadInterstitialAd();
+    void ShowInterstitialAd();
+    void DestroyInterstitialAd();
+
+    // Video ads.
+    void InitializeAds();
+    void LoadAd();
+    void ShowAd();
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(velto::InitializationError error, const std::string& message) override;
+    void OnVeltoAdsAdLoaded(const std::string& adUnitId) override;
+    void OnVeltoAdsFailedToLoad(const std::string& adUnitId, velto::LoadError error,
+                                const std::string& message) override;
+    void OnVeltoAdsShowFailure(const std::string& adUnitId, velto::ShowError error,
+                               const std::string& message) override;
+    void OnVeltoAdsShowStart(const std::string& adUnitId) override;
+    void OnVeltoAdsShowClick(const std::string& adUnitId) override;
+    void OnVeltoAdsShowComplete(const std::string& adUnitId, velto::ShowCompletionState state) override;
+
+    // Rewarded ad.
+    void RequestAndLoadRewardedAd();
+    void ShowRewardedAd();
+    void setActiveReward(SceneObject* object);
+
+    // Read by tests through the registry.
+    const std::string& adUnitId() const { return _adUnitId; }
+
+private:
+    static void describeCore(TypeBuilder<ADS>& t);
+    static void describeAddons(TypeBuilder<ADS>& t);
+    static void describeSaves(TypeBuilder<ADS>& t);
+    static void describeAdmob(TypeBuilder<ADS>& t);
+    static void describeVelto(TypeBuilder<ADS>& t);
+    static void describeReward(TypeBuilder<ADS>& t);
+
+    void LoadContent(const std::string& path);
+    Routine copyRoutine(const std::string* nameField);   // shared by the four copy routines
+    Routine handOver(const std::string* nameField);      // shared by the four hand-over routines
+    Routine saveRoutine(int k);                          // shared by save1..save9
+
+    // AdMob.
+    void InitializeAdMob();  // start the SDK with HandleInitCompleteAction as its completion
+    void HandleInitCompleteAction(const InitializationStatus& status);
+    AdRequest CreateAdRequest();
+    void OnInterstitialLoadCompleted(std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> error);
+    void OnInterstitialOpening();
+    void OnInterstitialClosed();
+    void OnInterstitialImpression();
+    void OnInterstitialClicked();
+    void OnInterstitialShowFailed(const AdError& error);
+    void OnInterstitialPaid(const AdValue& value);
+    void OnRewardedLoadCompleted(std::shared_ptr<RewardedAd> ad, std::optional<LoadAdError> error);
+    void OnRewardedOpening();
+    void OnRewardedClosed();
+    void OnRewardedImpression();
+    void OnRewardedClicked();
+    void OnRewardedShowFailed(const AdError& error);
+    void OnRewardedPaid(const AdValue& value);
+    void OnRewardEarned(const Reward& reward);
+    // Hands an SDK callback to the main thread; dropped if this component is gone by then.
+    void onMain(std::function<void()> fn);
+
+    std::string currentModKey1, currentModKey2, currentModKey3, currentBONUSKey;
+    std::string _adUnitId;
+    std::string _androidAdUnitId = "Interstitial_Android";
+    std::string _iOsAdUnitId = "Interstitial_iOS";
+    std::string _gameId;
+    bool _testMode = false;
+    std::string banner_adUnitId;
+    std::shared_ptr<BannerView> _bannerView;
+    std::shared_ptr<InterstitialAd> interstitialAd;
+    std::shared_ptr<RewardedAd> rewardedAd;
+};

@@ -1,0 +1,30 @@
+#include "core/backAndroid1.h"
+
+void backAndroid1::describe(TypeBuilder<backAndroid1>& t) {
+    t.field("NumberScene", &backAndroid1::NumberScene);
+    t.field("s1", &backAndroid1::s1);
+    t.field("s2", &backAndroid1::s2);
+    t.field("s3", &backAndroid1::s3);
+    t.field("s4", &backAndroid1::s4);
+    t.field("s5", &backAndroid1::s5);
+    t.field("s6", &backAndroid1::s6);
+    t.field("s7", &backAndroid1::s7);
+    t.field("s8", &backAndroid1::s8);
+    t.field("s9", &backAndroid1::s9);
+    t.field("s10", &backAndroid1::s10);
+    t.op("NotAd", &backAndroid1::NotAd);
+}
+
+void backAndroid1::onFrame() {
+    const PlatformId p = app().system().platform();
+    if (p != PlatformId::Android && p != PlatformId::WindowsEditor) return;
+    if (app().input().keyDown(Key::Back)) NotAd(NumberScene);
+}
+
+void backAndroid1::NotAd(SceneObject* scene) {
+    for (SceneObject* s : {s1, s2, s3, s4, s5, s6, s7, s8, s9, s10})
+        if (s) s->setActive(false);
+    if (scene) scene->setActive(true);
+}
+
+REGISTER_COMPONENT(backAndroid1)

@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/platform.h"
+
+// First splash: moves on to the second splash 5 seconds after it is first shown.
+class Splash : public Component {
+public:
+    static void describe(TypeBuilder<Splash>& t);
+    static inline int SceneNumber = 0;
+    void onSceneStart() override;
+    Routine Splash1();
+};
+
+// Second splash: moves on to the main scene 5 seconds after it is first shown.
+class Splash1 : public Component {
+public:
+    static void describe(TypeBuilder<Splash1>& t);
+    static inline int SceneNumber1 = 1;
+    void onSceneStart() override;
+    Routine Splash2();
+};
+
+// Buttons that load a scene by its index, or quit.
+class load_notad : public Component {
+public:
+    static void describe(TypeBuilder<load_notad>& t);
+    void LoadScene(int level);
+    void Exit();
+};
+
+class load_scene : public Component {
+public:
+    static void describe(TypeBuilder<load_scene>& t);
+    void LoadScene(int level);
+};
+
+class MyAppStart : public Component {
+public:
+    static void describe(TypeBuilder<MyAppStart>& t);
+};
+
+class sp : public Component {
+public:
+    static void describe(TypeBuilder<sp>& t);
+};
+
+class down : public Component {
+public:
+    static void describe(TypeBuilder<down>& t);
+};
+
+class VeltoAds : public Component {
+public:
+    static void describe(TypeBuilder<VeltoAds>& t);
+};
+
+// Holds references of a sample screen that nothing reads.
+class ShowInterstitialScript : public Component {
+public:
+    static void describe(TypeBuilder<ShowInterstitialScript>& t);
+    TextLabel* InitText = nullptr;
+    Button* LoadButton = nullptr;
+    TextLabel* LoadText = nullptr;
+    Button* ShowButton = nullptr;
+    TextLabel* ShowText = nullptr;
+};

@@ -1,0 +1,216 @@
+#include "engine.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "files.h"
+#include "prefs.h"
+#include "requests.h"
+#include "scene_loader.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
+    m_previous = g_current;
+    g_current = this;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string storage = m_config.dataDir + "/storage";
+    fs::create_directories(storage, ec);
+    if (ec || ::access(m_config.dataDir.c_str(), W_OK) != 0)
+        throw std::runtime_error("The data folder " + m_config.dataDir + " cannot be written: " +
+                                 (ec ? ec.message() : std::string("permission denied")));
+    if (!fs::is_directory(m_config.assetsDir, ec))
+        throw std::runtime_error("The assets folder " + m_config.assetsDir + " does not exist");
+    m_files = std::make_unique<LocalFiles>(m_config.assetsDir, storage);
+    m_prefs = std::make_unique<SqlitePrefs>(m_config.dataDir + "/prefs.db", m_log);
+    m_requests = std::make_unique<RequestWorker>([this](std::function<void()> a) { post(std::move(a)); });
+}
+
+Engine::~Engine() {
+    m_scene.reset();
+    m_requests.reset();  // joins the workers before the queue goes
+    m_admob.reset();
+    m_velto.reset();
+    m_gallery.reset();
+    m_android.reset();
+    if (g_current == this) g_current = m_previous;
+}
+
+Prefs& Engine::prefs() { return *m_prefs; }
+Files& Engine::files() { return *m_files; }
+
+AdMobSdk& Engine::admob() {
+    if (!m_admob) throw std::logic_error("no AdMob SDK on this machine");
+    return *m_admob;
+}
+velto::Sdk& Engine::velto() {
+    if (!m_velto) throw std::logic_error("no video-ad SDK on this machine");
+    return *m_velto;
+}
+GallerySaver& Engine::gallery() {
+    if (!m_gallery) throw std::logic_error("no gallery on this machine");
+    return *m_gallery;
+}
+AndroidBridge& Engine::android() {
+    if (!m_android) throw std::logic_error("no Android bridge on this machine");
+    return *m_android;
+}
+
+std::string Engine::scenesDir() const { return m_config.assetsDir + "/scenes"; }
+
+std::optional<std::string> Engine::sceneFile(int index) const {
+    std::ifstream in(scenesDir() + "/scenes.json");
+    if (!in) return std::nullopt;
+    try {
+        const auto j = nlohmann::json::parse(in);
+        const auto& list = j.at("scenes");
+        const auto key = std::to_string(index);
+        if (!list.contains(key)) return std::nullopt;
+        return list.at(key).get<std::string>();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool Engine::start(int firstScene) { return loadSceneNow(firstScene); }
+
+bool Engine::loadSceneNow(int index) {
+    const auto file = sceneFile(index);
+    if (!file) {
+        m_log.error("Scene " + std::to_string(index) + " is not in the scene list");
+        return false;
+    }
+    auto next = std::make_unique<Scene>(*this, index, *file);
+    try {
+        loadSceneFile(*next, scenesDir(), *file);
+    } catch (const std::exception& e) {
+        m_log.error(e.what());
+        return false;
+    }
+    m_scene.reset();  // routines, delayed calls, components and objects of the old scene go here
+    m_scene = std::move(next);
+    recordEvent("scene " + std::to_string(index));
+    m_scene->start();
+    return true;
+}
+
+void Engine::postToMain(AliveToken owner, std::function<void()> action) {
+    std::lock_guard lock(m_queueMutex);
+    m_queue.emplace_back(std::move(owner), std::move(action));
+}
+
+std::size_t Engine::queuedActions() const {
+    std::lock_guard lock(m_queueMutex);
+    return m_queue.size();
+}
+
+void Engine::runQueue() {
+    std::vector<std::pair<AliveToken, std::function<void()>>> batch;
+    {
+        std::lock_guard lock(m_queueMutex);
+        batch.swap(m_queue);
+    }
+    for (auto& [owner, action] : batch) {
+        if (owner.expired()) continue;
+        try {
+            action();
+        } catch (const std::exception& e) {
+            m_log.error(std::string("Action on the main thread failed: ") + e.what());
+        }
+    }
+}
+
+void Engine::pressButton(Button& b) {
+    m_pointerDown = true;
+    b.onClick.invoke();
+}
+
+void Engine::frame(std::int64_t time) {
+    if (time > m_now || m_frame == 0) m_now = std::max(time, m_now);
+    ++m_frame;
+    // 1. Actions handed over from other threads.
+    if (m_config.deterministicRequests) m_requests->waitIdle();
+    runQueue();
+    // 2. Input, in the order it came.
+    m_backDown = m_pointerDown = false;
+    auto input = std::move(m_inputQueue);
+    m_inputQueue.clear();
+    for (auto& ev : input) {
+        try {
+            ev.deliver();
+        } catch (const std::exception& e) {
+            m_log.error(std::string("Input handling failed: ") + e.what());
+        }
+    }
+    m_backDownNow = m_backDown;
+    m_pointerDownNow = m_pointerDown;
+    if (m_scene) {
+        // 3. Per-frame hooks.  4. Routines.  5. Delayed calls.
+        try {
+            m_scene->runFrameHooks();
+        } catch (const std::exception& e) {
+            m_log.error(std::string("Frame hook failed: ") + e.what());
+        }
+        m_scene->runRoutines(m_now, m_frame);
+        m_scene->runDelayedCalls(m_now);
+    }
+    // 6. A scene load asked for during this frame.
+    if (m_pendingScene) {
+        const int index = *m_pendingScene;
+        m_pendingScene.reset();
+        loadSceneNow(index);
+    }
+}
+
+void Engine::recordEvent(std::string_view event) {
+    if (m_eventSink) m_eventSink(event);
+}
+
+void Engine::openLink(const std::string& url) {
+    recordEvent("link " + url);
+    if (m_linkOpener) m_linkOpener(url);
+}
+
+void Engine::quit() {
+    recordEvent("quit");
+    if (m_quit) m_quit();
+}
+
+bool Engine::parseColor(std::string_view text, Color& out) const {
+    if (text.size() != 7 || text[0] != '#') return false;
+    int v[3];
+    for (int i = 0; i < 3; ++i) {
+        int n = 0;
+        for (int k = 0; k < 2; ++k) {
+            const char ch = text[1 + i * 2 + k];
+            int d;
+            if (ch >= '0' && ch <= '9') d = ch - '0';
+            else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+            else return false;
+            n = n * 16 + d;
+        }
+        v[i] = n;
+    }
+    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, 1.0f};
+    return true;
+}
+
+}  // namespace engine
+
+Services& app() {
+    engine::Engine* e = engine::Engine::current();
+    if (!e) throw std::logic_error("the app's services are not running");
+    return *e;
+}

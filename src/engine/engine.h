@@ -1,0 +1,142 @@
+#pragma once
+// The runtime: frame loop, clock, main-thread queue, input, scene loading, and the platform services
+// of this machine.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../platform/platform.h"
+#include "log.h"
+#include "scene.h"
+
+namespace engine {
+
+class SqlitePrefs;
+class LocalFiles;
+class RequestWorker;
+
+struct EngineConfig {
+    std::string assetsDir;   // the read-only assets
+    std::string dataDir;     // app data: storage/, prefs.db, game/, Pictures/
+    PlatformId platform = PlatformId::Android;
+    std::string language = "en";
+    std::string packageId = "app.brevox.addons";
+    // Headless: every request sent in a frame is finished before the next frame begins.
+    bool deterministicRequests = false;
+};
+
+struct InputEvent {
+    std::function<void()> deliver;
+};
+
+class Engine final : public Services, public System, public Input {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return m_config; }
+
+    // The platform SDKs of this machine; the host plugs them in.
+    void setAdMob(std::unique_ptr<AdMobSdk> sdk) { m_admob = std::move(sdk); }
+    void setVelto(std::unique_ptr<velto::Sdk> sdk) { m_velto = std::move(sdk); }
+    void setGallery(std::unique_ptr<GallerySaver> g) { m_gallery = std::move(g); }
+    void setAndroid(std::unique_ptr<AndroidBridge> a) { m_android = std::move(a); }
+    AdMobSdk* admobIfAny() const { return m_admob.get(); }
+    velto::Sdk* veltoIfAny() const { return m_velto.get(); }
+
+    // Scenes. start() builds the first scene at time 0; false (with the reason logged) when it fails.
+    bool start(int firstScene = 0);
+    Scene* scene() const { return m_scene.get(); }
+    bool loadSceneNow(int index);  // builds at once; used by start and step 6 of the frame
+    std::optional<std::string> sceneFile(int index) const;
+    std::string scenesDir() const;
+
+    // Runs one frame at the given time (microseconds); time never goes back.
+    void frame(std::int64_t time);
+    std::int64_t now() const { return m_now; }
+    std::uint64_t frameNumber() const { return m_frame; }
+
+    // Input for the next frame, delivered in order in its input step.
+    void queueInput(std::function<void()> deliver) { m_inputQueue.push_back({std::move(deliver)}); }
+    void pressButton(Button& b);  // its event list; also the primary pointer going down
+    void setBackKeyDown() { m_backDown = true; }
+    void setPointerDown() { m_pointerDown = true; }
+
+    LogHub& logHub() { return m_log; }
+    // Events recorded for tests and the runner.
+    void setEventSink(std::function<void(std::string_view)> sink) { m_eventSink = std::move(sink); }
+    void setLinkOpener(std::function<void(const std::string&)> f) { m_linkOpener = std::move(f); }
+    void setQuitHandler(std::function<void()> f) { m_quit = std::move(f); }
+
+    // Services
+    Log& log() override { return m_log; }
+    Prefs& prefs() override;
+    Files& files() override;
+    System& system() override { return *this; }
+    Input& input() override { return *this; }
+    AdMobSdk& admob() override;
+    velto::Sdk& velto() override;
+    GallerySaver& gallery() override;
+    AndroidBridge& android() override;
+    void loadScene(int index) override { m_pendingScene = index; }
+    void postToMain(AliveToken owner, std::function<void()> action) override;
+    void post(std::function<void()> action) { postToMain(m_selfToken, std::move(action)); }
+    void recordEvent(std::string_view event) override;
+
+    // System
+    PlatformId platform() const override { return m_config.platform; }
+    std::string language() const override { return m_config.language; }
+    std::string packageId() const override { return m_config.packageId; }
+    void openLink(const std::string& url) override;
+    void quit() override;
+    bool parseColor(std::string_view text, Color& out) const override;
+
+    // Input
+    bool keyDown(Key key) const override { return key == Key::Back && m_backDownNow; }
+    bool pointerDown() const override { return m_pointerDownNow; }
+
+    RequestWorker& requests() { return *m_requests; }
+    std::size_t queuedActions() const;
+
+    static Engine* current();
+
+private:
+    void runQueue();
+
+    EngineConfig m_config;
+    LogHub m_log;
+    std::unique_ptr<SqlitePrefs> m_prefs;
+    std::unique_ptr<LocalFiles> m_files;
+    std::unique_ptr<RequestWorker> m_requests;
+    std::unique_ptr<AdMobSdk> m_admob;
+    std::unique_ptr<velto::Sdk> m_velto;
+    std::unique_ptr<GallerySaver> m_gallery;
+    std::unique_ptr<AndroidBridge> m_android;
+    std::unique_ptr<Scene> m_scene;
+    std::optional<int> m_pendingScene;
+    std::int64_t m_now = 0;
+    std::uint64_t m_frame = 0;
+
+    mutable std::mutex m_queueMutex;
+    std::vector<std::pair<AliveToken, std::function<void()>>> m_queue;
+    std::shared_ptr<const void> m_self = std::make_shared<int>(0);
+    AliveToken m_selfToken = m_self;
+
+    std::vector<InputEvent> m_inputQueue;
+    bool m_backDown = false, m_pointerDown = false;
+    bool m_backDownNow = false, m_pointerDownNow = false;
+
+    std::function<void(std::string_view)> m_eventSink;
+    std::function<void(const std::string&)> m_linkOpener;
+    std::function<void()> m_quit;
+    Engine* m_previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "requests.h"
+
+#include <curl/curl.h>
+
+#include <stdexcept>
+
+#include "engine.h"
+#include "files.h"
+
+namespace engine {
+
+namespace {
+
+std::size_t g_live = 0;  // main thread only
+
+struct Result {
+    bool networkError = false, httpError = false;
+    std::string error;
+    Bytes body;
+};
+
+bool isHttp(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+struct CurlSink {
+    Bytes* body;
+    std::size_t cap;
+    bool overflow = false;
+};
+
+std::size_t onData(char* p, std::size_t size, std::size_t n, void* user) {
+    auto* s = static_cast<CurlSink*>(user);
+    const std::size_t len = size * n;
+    if (s->body->size() + len > s->cap) {
+        s->overflow = true;
+        return 0;
+    }
+    s->body->insert(s->body->end(), p, p + len);
+    return len;
+}
+
+Result fetchHttp(const std::string& url, const HttpLimits& limits) {
+    static const bool init = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == 0; }();
+    Result r;
+    CURL* c = init ? curl_easy_init() : nullptr;
+    if (!c) {
+        r.networkError = true;
+        r.error = "Cannot start the network request";
+        return r;
+    }
+    CurlSink sink{&r.body, limits.maxBytes};
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.timeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    const CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(c);
+    if (sink.overflow) {
+        r.networkError = true;
+        r.error = "Response larger than " + std::to_string(limits.maxBytes) + " bytes";
+        r.body.clear();
+    } else if (rc != CURLE_OK) {
+        r.networkError = true;
+        r.error = curl_easy_strerror(rc);
+        r.body.clear();
+    } else if (status >= 400) {
+        r.httpError = true;
+        r.error = "HTTP/1.1 " + std::to_string(status);
+    }
+    return r;
+}
+
+Result readAsset(const std::string& path) {
+    Result r;
+    if (!readFile(path, r.body, r.error)) {
+        // A local read that fails is reported the way a failed connection is.
+        r.networkError = true;
+        r.body.clear();
+    }
+    return r;
+}
+
+}  // namespace
+
+std::size_t liveRequests() { return g_live; }
+
+RequestWorker::RequestWorker(Post post, HttpLimits limits) : m_post(std::move(post)), m_limits(limits) {
+    for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { run(); });
+}
+
+RequestWorker::~RequestWorker() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    for (auto& t : m_threads) t.join();
+}
+
+void RequestWorker::submit(std::string url, std::weak_ptr<detail::RequestState> state) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.emplace_back(std::move(url), std::move(state));
+    }
+    m_cv.notify_one();
+}
+
+std::size_t RequestWorker::inFlight() const {
+    std::lock_guard lock(m_mutex);
+    return m_jobs.size() + m_busy;
+}
+
+void RequestWorker::waitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return m_jobs.empty() && m_busy == 0; });
+}
+
+void RequestWorker::run() {
+    for (;;) {
+        std::pair<std::string, std::weak_ptr<detail::RequestState>> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [&] { return m_stop || !m_jobs.empty(); });
+            if (m_stop) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            ++m_busy;
+        }
+        auto result = std::make_shared<Result>(isHttp(job.first) ? fetchHttp(job.first, m_limits) : readAsset(job.first));
+        m_post([weak = std::move(job.second), result] {
+            auto s = weak.lock();
+            if (!s) return;  // released while in flight
+            s->networkError = result->networkError;
+            s->httpError = result->httpError;
+            s->error = std::move(result->error);
+            s->body = std::move(result->body);
+            s->done = true;
+        });
+        {
+            std::lock_guard lock(m_mutex);
+            --m_busy;
+        }
+        m_idle.notify_all();
+    }
+}
+
+}  // namespace engine
+
+using engine::Engine;
+
+AssetRequest::AssetRequest(std::string url) : m_url(std::move(url)), m_state(std::make_shared<detail::RequestState>()) {
+    ++engine::g_live;
+}
+
+AssetRequest::~AssetRequest() { release(); }
+
+void AssetRequest::release() {
+    if (!m_state) return;
+    m_state.reset();
+    --engine::g_live;
+}
+
+void AssetRequest::send() {
+    if (!m_state || m_state->sent) return;
+    m_state->sent = true;
+    Engine* e = Engine::current();
+    if (!e) throw std::logic_error("no engine to send the request");
+    e->requests().submit(m_url, m_state);
+}
+
+bool AssetRequest::isDone() const { return m_state && m_state->done; }
+bool AssetRequest::isNetworkError() const { return m_state && m_state->networkError; }
+bool AssetRequest::isHttpError() const { return m_state && m_state->httpError; }
+const std::string& AssetRequest::error() const {
+    static const std::string none;
+    return m_state ? m_state->error : none;
+}
+ByteView AssetRequest::data() const { return m_state ? ByteView(m_state->body) : ByteView(); }
+
+void detail::RoutinePromise::RequestAwaiter::await_suspend(std::coroutine_handle<>) const {
+    p->wait = {};
+    p->wait.kind = WaitKind::Request;
+    p->wait.request = request;
+    request->send();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// A loaded scene: its objects, its components in scene order, the routines and delayed calls that
+// belong to it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../platform/registry.h"
+
+namespace engine {
+
+class Engine;
+
+class Scene final : public ComponentHost, public SceneObject::Hooks {
+public:
+    Scene(Engine& engine, int index, std::string file);
+    ~Scene() override;
+
+    int index() const { return m_index; }
+    const std::string& file() const { return m_file; }
+
+    // Building (the loader).
+    SceneObject* addRoot(std::string name);
+    Component* addComponent(SceneObject& object, const TypeDesc& type);
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return m_roots; }
+    const std::vector<Component*>& components() const { return m_order; }
+
+    SceneObject* find(std::string_view path) const;  // "Root/Child/Grandchild"
+    // The n-th (from 1) component of that type in scene order, or null.
+    Component* findComponent(std::string_view type, int n = 1) const;
+    void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+
+    // Lifecycle, called by the engine.
+    void start();
+    void runFrameHooks();
+    void runRoutines(std::int64_t now, std::uint64_t frame);
+    void runDelayedCalls(std::int64_t now);
+    std::size_t routineCount() const { return m_live; }
+
+    // ComponentHost
+    void startRoutine(Component& owner, std::string_view name, Routine routine) override;
+    void startRoutine(Component& owner, std::string_view name) override;
+    void invokeLater(Component& owner, std::string_view op, double seconds) override;
+    // SceneObject::Hooks
+    void activated(SceneObject& root) override;
+
+private:
+    struct Running {
+        std::uint64_t seq;
+        Routine routine;
+        Component* owner;
+        std::string name;
+        bool waitingTimed = false;
+        std::size_t slot = 0;
+    };
+    struct Timed {
+        std::int64_t due;
+        std::uint64_t seq;
+        Running* r;
+        bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    struct Delayed {
+        std::int64_t due;
+        std::uint64_t seq;
+        Component* owner;
+        std::string op;
+    };
+
+    void step(Running& r, std::int64_t time, std::uint64_t frame);  // resume once, then file its wait
+    void finish(Running& r);
+
+    Engine& m_engine;
+    int m_index;
+    std::string m_file;
+    std::vector<std::unique_ptr<SceneObject>> m_roots;
+    std::vector<std::unique_ptr<Component>> m_components;
+    std::vector<Component*> m_order;
+    std::vector<Component*> m_frameList;
+    std::vector<std::unique_ptr<Running>> m_running;  // slots; null once ended
+    std::vector<Timed> m_timed;                      // min-heap
+    std::vector<Running*> m_other;                   // condition and request waits
+    std::vector<Running*> m_ready;                   // scratch
+    std::vector<Delayed> m_delayed;
+    std::uint64_t m_seq = 0;
+    std::size_t m_live = 0;
+    std::vector<std::size_t> m_freeSlots;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include <iostream>
+
+#include "host/runner/cli.h"
+#include "host/window.h"
+
+int main(int argc, char** argv) {
+    host::CommonOptions options;
+    std::string error;
+    if (!host::parseOptions(argc, argv, options, error)) {
+        std::cerr << error << std::endl;
+        return 2;
+    }
+    return options.headless ? host::runHeadless(options, host::screenshotter()) : host::runWindow(argc, argv, options);
+}

@@ -1,0 +1,141 @@
+#include "cli.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "runner.h"
+#include "standins/standins.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+std::string defaultAssetsDir() {
+    if (const char* env = std::getenv("BREVOX_ASSETS")) return env;
+#ifdef BREVOX_ASSETS_DIR
+    return BREVOX_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return {};
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--script") o.script = value();
+        else if (a == "--data") o.dataDir = value();
+        else if (a == "--assets") o.assetsDir = value();
+        else if (a == "--scene" || a == "--fps") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < (a == "--fps" ? 1 : 0) || n > 100000) {
+                error = a + " takes a whole number" + (a == "--fps" ? " from 1" : "") + ", found '" + v + "'";
+                return false;
+            }
+            (a == "--scene" ? o.scene : o.fps) = static_cast<int>(n);
+        } else if (a == "--platform") {
+            const std::string v = value();
+            if (v == "android") o.platform = PlatformId::Android;
+            else if (v == "ios") o.platform = PlatformId::IOS;
+            else if (v == "windows-editor") o.platform = PlatformId::WindowsEditor;
+            else if (v == "other") o.platform = PlatformId::Other;
+            else {
+                error = "--platform takes android, ios, windows-editor or other, found '" + v + "'";
+                return false;
+            }
+        } else if (a == "--lang") {
+            const std::string v = value();
+            if (v != "unknown" && (v.size() != 2 || !std::islower(static_cast<unsigned char>(v[0])) ||
+                                   !std::islower(static_cast<unsigned char>(v[1])))) {
+                error = "--lang takes a two-letter language code or unknown, found '" + v + "'";
+                return false;
+            }
+            o.language = v;
+        } else if (a == "--help" || a == "-h") {
+            error =
+                "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
+                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]";
+            return false;
+        } else {
+            error = "unknown option '" + a + "' (try --help)";
+            return false;
+        }
+        if (!error.empty()) return false;
+    }
+    if (o.headless && o.script.empty()) {
+        error = "--headless needs --script FILE";
+        return false;
+    }
+    if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
+    return true;
+}
+
+AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
+    engine::EngineConfig cfg;
+    cfg.assetsDir = o.assetsDir;
+    cfg.dataDir = o.dataDir;
+    cfg.platform = o.platform;
+    cfg.language = o.language;
+    cfg.deterministicRequests = o.headless;
+    AppInstance app;
+    app.engine = std::make_unique<engine::Engine>(cfg);
+    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
+    return app;
+}
+
+int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Engine&, const std::string&)> screenshot) {
+    CommonOptions o = opts;
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) {
+        std::cerr << o.script << ": cannot be read" << std::endl;
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string tmp;
+    if (o.dataDir.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "brevox-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::cerr << "cannot make a temporary data folder" << std::endl;
+            return 2;
+        }
+        o.dataDir = tmp = pattern;
+    }
+    int rc = 2;
+    try {
+        AppInstance app = makeApp(o, nullptr);
+        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps}, std::cout, std::cerr);
+        r.setAdsControl(app.ads);
+        if (screenshot) {
+            engine::Engine* e = app.engine.get();
+            r.setScreenshot([e, screenshot](const std::string& f) { return screenshot(*e, f); });
+        }
+        if (!app.engine->start(o.scene)) {
+            std::cerr << "the app cannot start: scene " << o.scene << " cannot be loaded" << std::endl;
+        } else {
+            rc = r.run(ss.str());
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        rc = 2;
+    }
+    if (!tmp.empty()) {
+        std::error_code ec;
+        fs::remove_all(tmp, ec);
+    }
+    return rc;
+}
+
+}  // namespace host

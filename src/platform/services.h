@@ -1,0 +1,93 @@
+#pragma once
+// What the engine offers the app beyond the scene: log, preference store, files, asset requests,
+// input of this frame, platform identity and the system services.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "types.h"
+
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void info(std::string_view line) = 0;
+    virtual void error(std::string_view line) = 0;
+};
+
+// Persistent integers by text key. Every write is committed before it returns.
+class Prefs {
+public:
+    virtual ~Prefs() = default;
+    virtual int getInt(const std::string& key, int defaultValue) = 0;
+    virtual void setInt(const std::string& key, int value) = 0;
+    virtual bool hasKey(const std::string& key) = 0;
+};
+
+class Files {
+public:
+    virtual ~Files() = default;
+    virtual std::string assetsPath() const = 0;   // read-only assets folder
+    virtual std::string storagePath() const = 0;  // the app's private storage folder
+    virtual std::string join(std::string_view a, std::string_view b) const = 0;
+    virtual bool exists(const std::string& path) const = 0;
+    // Creates or replaces the file whole; the target never holds a partial file. Throws on failure.
+    virtual void writeAll(const std::string& path, ByteView bytes) = 0;
+};
+
+enum class PlatformId { Android, IOS, WindowsEditor, Other };
+
+class System {
+public:
+    virtual ~System() = default;
+    virtual PlatformId platform() const = 0;
+    // Two-letter ISO 639-1 code of the system language, or "unknown" when it cannot be told.
+    virtual std::string language() const = 0;
+    virtual std::string packageId() const = 0;
+    virtual void openLink(const std::string& url) = 0;
+    virtual void quit() = 0;
+    // "#RRGGBB" to a colour with full alpha; false when the text does not parse.
+    virtual bool parseColor(std::string_view text, Color& out) const = 0;
+};
+
+enum class Key { Back };
+
+class Input {
+public:
+    virtual ~Input() = default;
+    virtual bool keyDown(Key key) const = 0;  // went down during this frame
+    virtual bool pointerDown() const = 0;     // primary pointer (button 0, a touch) went down this frame
+};
+
+// Lets a component's code know whether it is still alive when a queued action comes due.
+using AliveToken = std::weak_ptr<const void>;
+
+class AdMobSdk;
+namespace velto {
+class Sdk;
+}
+class GallerySaver;
+class AndroidBridge;
+
+class Services {
+public:
+    virtual ~Services() = default;
+    virtual Log& log() = 0;
+    virtual Prefs& prefs() = 0;
+    virtual Files& files() = 0;
+    virtual System& system() = 0;
+    virtual Input& input() = 0;
+    virtual AdMobSdk& admob() = 0;
+    virtual velto::Sdk& velto() = 0;
+    virtual GallerySaver& gallery() = 0;
+    virtual AndroidBridge& android() = 0;
+    virtual void loadScene(int index) = 0;
+    // Safe from any thread: runs the action on the main thread at the start of the next frame,
+    // unless the owner is gone by then.
+    virtual void postToMain(AliveToken owner, std::function<void()> action) = 0;
+    // Test record of what reached the outside world (links, gallery, ads, ...).
+    virtual void recordEvent(std::string_view event) = 0;
+};
+
+// The services of the running app.
+Services& app();

@@ -1,0 +1,24 @@
+#pragma once
+// This machine's stand-ins for the phone SDKs, plugged into the engine.
+#include <string>
+
+#include "engine/engine.h"
+#include "presenter.h"
+
+namespace standins {
+
+struct Options {
+    std::string dataDir;  // the gallery album folder and the game folder live under it
+    bool headless = false;
+    Presenter* presenter = nullptr;
+};
+
+// Plugs every stand-in into the engine; returns the control of the test ad networks.
+AdsControl* install(engine::Engine& engine, const Options& options);
+
+// One for each stand-in, in its own folder.
+void installAndroid(engine::Engine& engine, const Options& options);   // android/
+void installGallery(engine::Engine& engine, const Options& options);   // gallery/
+AdsControl* installAds(engine::Engine& engine, const Options& options);  // admob/ and velto/
+
+}  // namespace standins
