@@ -1,0 +1,21 @@
+#include "engagement/CloseRat.h"
+
+#include "engagement/store_link.h"
+
+void CloseRat::describe(TypeBuilder<CloseRat>& t) {
+    t.field("rat", &CloseRat::rat);
+    t.field("grey", &CloseRat::grey);
+    t.op("CloseRate", &CloseRat::CloseRate);
+    t.op("Open", &CloseRat::Open);
+}
+
+void CloseRat::CloseRate() {
+    if (rat) rat->object()->setActive(false);
+    if (grey) grey->object()->setActive(false);
+}
+
+void CloseRat::Open() {
+    app().system().openLink(storeLink());
+}
+
+REGISTER_COMPONENT(CloseRat)

@@ -1,0 +1,21 @@
+#include "engagement/CloseRatImage.h"
+
+#include "engagement/store_link.h"
+
+void CloseRatImage::describe(TypeBuilder<CloseRatImage>& t) {
+    t.field("rat", &CloseRatImage::rat);
+    t.field("grey", &CloseRatImage::grey);
+    t.op("CloseRate", &CloseRatImage::CloseRate);
+    t.op("Open", &CloseRatImage::Open);
+}
+
+void CloseRatImage::CloseRate() {
+    if (rat) rat->object()->setActive(false);
+    if (grey) grey->object()->setActive(false);
+}
+
+void CloseRatImage::Open() {
+    app().system().openLink(storeLink());
+}
+
+REGISTER_COMPONENT(CloseRatImage)

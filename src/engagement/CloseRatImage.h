@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/platform.h"
+
+// Closes a rating prompt together with its grey backdrop, or leads to the store page.
+class CloseRatImage : public Component {
+public:
+    static void describe(TypeBuilder<CloseRatImage>& t);
+    Image* rat = nullptr;
+    Image* grey = nullptr;
+
+    void CloseRate();
+    void Open();
+};

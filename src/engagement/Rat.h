@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/platform.h"
+
+// Rating prompt that shows itself half a second after its panel is first opened.
+class Rat : public Component {
+public:
+    static void describe(TypeBuilder<Rat>& t);
+    Image* rat = nullptr;
+
+    void onActivated() override;
+    void Open();
+    void CloseRat();
+
+private:
+    void startRate();
+    bool startt = true;  // the delayed showing is still to be scheduled
+};

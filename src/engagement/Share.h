@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/platform.h"
+
+// Sends the app's store link through the Android share sheet, or opens the developer's store page.
+class Share : public Component {
+public:
+    static void describe(TypeBuilder<Share>& t);
+
+    void OnShareClicked();
+    void OpenOtherApp();
+};
