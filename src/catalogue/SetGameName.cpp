@@ -15,8 +15,10 @@ void paint(const std::vector<SceneObject*>& group, const std::string& colorText)
     for (SceneObject* o : group) {
         // An empty slot, or an object with nothing to paint, is passed over.
         if (!o) continue;
-        if (o->label()) o->label()->setColor(c);
-        else if (o->image()) o->image()->setColor(c);
+        if (o->label())
+            o->label()->setColor(c);
+        else if (o->image())
+            o->image()->setColor(c);
     }
 }
 }  // namespace

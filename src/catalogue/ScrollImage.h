@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/platform.h"
+
+// Moves a picture up and down while the user drags, with a caption that travels faster.
+class ScrollImage : public Component {
+public:
+    static void describe(TypeBuilder<ScrollImage>& t);
+    RawImage* image = nullptr;
+    Image* text = nullptr;
+    void onDragStart() override {}
+    void onDrag(Vec2 delta) override;
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/platform.h"
+
+// Writes the selected entry's description, in the display language, whenever its panel is shown.
+class SetAbout1 : public Component {
+public:
+    static void describe(TypeBuilder<SetAbout1>& t);
+    TextLabel* AboutMode = nullptr;
+    void onActivated() override;
+};

@@ -1,0 +1,12 @@
+#include "catalogue/language.h"
+
+#include "platform/platform.h"
+
+DisplayLanguage displayLanguage() {
+    const std::string code = app().system().language();
+    if (code == "ru") return DisplayLanguage::Russian;
+    if (code == "es") return DisplayLanguage::Spanish;
+    if (code == "pt") return DisplayLanguage::Portuguese;
+    if (code == "ar") return DisplayLanguage::Arabic;
+    return DisplayLanguage::English;
+}
