@@ -1,9 +1,13 @@
-// ADS: the rewarded ad and the reward dispatch. (Not built yet: every operation only says so.)
+// ADS: the AdMob rewarded ad and the reward dispatch, which delivers every pending unlock when the
+// shown ad records its impression. SDK callbacks are handed to the main thread first: the dispatch
+// writes the same flags, panels and preferences as the buttons do.
+#include "ads/ads_support.h"
+#include "catalogue/SelectMod.h"
+#include "config/Script.h"
 #include "core/ADS.h"
+#include "skins/SaveSkin.h"
 
-namespace {
-void notYet(const char* what) { app().log().info(std::string("Ads are not built yet: ") + what); }
-}  // namespace
+using ads_support::onMainThread;
 
 void ADS::describeReward(TypeBuilder<ADS>& t) {
     t.op("RequestAndLoadRewardedAd", &ADS::RequestAndLoadRewardedAd);
@@ -12,23 +16,118 @@ void ADS::describeReward(TypeBuilder<ADS>& t) {
     t.field("reward1", &ADS::reward1);
 }
 
-void ADS::RequestAndLoadRewardedAd() { notYet("RequestAndLoadRewardedAd"); }
-void ADS::ShowRewardedAd() { notYet("ShowRewardedAd"); }
+void ADS::RequestAndLoadRewardedAd() {
+    app().log().info("Requesting Rewarded ad.");
+    const std::string adUnitId = Script::AdmobReward;
+    const AdRequest request = CreateAdRequest();
+    app().admob().LoadRewarded(
+        adUnitId, request,
+        onMainThread(alive(), [this](std::shared_ptr<RewardedAd> ad, std::optional<LoadAdError> error) {
+            OnRewardedLoadCompleted(std::move(ad), std::move(error));
+        }));
+}
+
+void ADS::OnRewardedLoadCompleted(std::shared_ptr<RewardedAd> ad, std::optional<LoadAdError> error) {
+    if (error) {
+        app().log().info("Rewarded ad failed to load with error: " + error->GetMessage());
+        invokeLater("RequestAndLoadRewardedAd", 10);
+        return;
+    }
+    if (!ad) {
+        app().log().info("Rewarded ad failed to load.");
+        invokeLater("RequestAndLoadRewardedAd", 10);
+        return;
+    }
+    app().log().info("Rewarded ad loaded.");
+    // The previous ad is dropped, not destroyed: if it is on screen its events still arrive.
+    rewardedAd = ad;
+    FullScreenAdEvents& ev = ad->events();
+    const AliveToken token = alive();
+    ev.OnAdFullScreenContentOpened = onMainThread(token, [this] { OnRewardedOpening(); });
+    ev.OnAdFullScreenContentClosed = onMainThread(token, [this] { OnRewardedClosed(); });
+    ev.OnAdImpressionRecorded = onMainThread(token, [this] { OnRewardedImpression(); });
+    ev.OnAdClicked = onMainThread(token, [this] { OnRewardedClicked(); });
+    ev.OnAdFullScreenContentFailed = onMainThread(token, [this](const AdError& e) { OnRewardedShowFailed(e); });
+    ev.OnAdPaid = onMainThread(token, [this](const AdValue& v) { OnRewardedPaid(v); });
+}
+
+void ADS::ShowRewardedAd() {
+    if (!rewardedAd) {
+        app().log().info("Rewarded ad is not ready yet.");
+        return;
+    }
+    rewardedAd->Show(onMainThread(alive(), [this](const Reward& reward) { OnRewardEarned(reward); }));
+}
+
 void ADS::setActiveReward(SceneObject* object) {
     if (object) object->setActive(!object->activeSelf());
 }
-void ADS::OnInterstitialLoadCompleted(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>) {}
-void ADS::OnInterstitialOpening() {}
-void ADS::OnInterstitialClosed() {}
-void ADS::OnInterstitialImpression() {}
-void ADS::OnInterstitialClicked() {}
-void ADS::OnInterstitialShowFailed(const AdError&) {}
-void ADS::OnInterstitialPaid(const AdValue&) {}
-void ADS::OnRewardedLoadCompleted(std::shared_ptr<RewardedAd>, std::optional<LoadAdError>) {}
-void ADS::OnRewardedOpening() {}
-void ADS::OnRewardedClosed() {}
-void ADS::OnRewardedImpression() {}
-void ADS::OnRewardedClicked() {}
-void ADS::OnRewardedShowFailed(const AdError&) {}
-void ADS::OnRewardedPaid(const AdValue&) {}
-void ADS::OnRewardEarned(const Reward&) {}
+
+void ADS::OnRewardedOpening() {
+    app().log().info("Rewarded ad opening.");
+    OnAdOpeningEvent.invoke();
+}
+
+void ADS::OnRewardedClosed() {
+    app().log().info("Rewarded ad closed.");
+    OnAdClosedEvent.invoke();
+    RequestAndLoadRewardedAd();
+}
+
+void ADS::OnRewardedClicked() {
+    app().log().info("Rewarded ad recorded a click.");
+}
+
+void ADS::OnRewardedShowFailed(const AdError& error) {
+    app().log().info("Rewarded ad failed to show with error: " + error.GetMessage());
+    invokeLater("RequestAndLoadRewardedAd", 10);
+}
+
+void ADS::OnRewardedPaid(const AdValue& value) {
+    // The line ends with the amount: the format has no closing parenthesis.
+    app().log().info("Rewarded ad received a paid event. (currency: " + value.currencyCode +
+                     ", value: " + std::to_string(value.value));
+}
+
+void ADS::OnRewardEarned(const Reward& reward) {
+    // Unlocks are granted at the impression, not here.
+    app().log().info("Rewarded ad granted a reward: " + ads_support::number(reward.amount));
+}
+
+void ADS::OnRewardedImpression() {
+    app().log().info("Rewarded ad recorded an impression.");
+    RequestAndLoadRewardedAd();
+    app().log().info("RewardedFinish");
+
+    if (isDown) {
+        DownloadFile();
+        isDown = false;
+        if (rewardFile) rewardFile->setActive(false);
+        if (rewardFile_finish) rewardFile_finish->setActive(false);
+        if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
+        if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
+        if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
+        startRoutine("save1", save1());
+        startRoutine("e");
+    }
+
+    if (isDownBonus) {
+        DownloadBonus();
+        isDownBonus = false;
+        if (rewardBonus) rewardBonus->setActive(false);
+        app().prefs().setInt(currentBONUSKey, 1);
+        if (rewardBonus_finish) rewardBonus_finish->setActive(false);
+        startRoutine("e");
+    }
+
+    bool* const skins[] = {&SaveSkin::isSkin1, &SaveSkin::isSkin2, &SaveSkin::isSkin3,
+                           &SaveSkin::isSkin4, &SaveSkin::isSkin5, &SaveSkin::isSkin6,
+                           &SaveSkin::isSkin7, &SaveSkin::isSkin8, &SaveSkin::isSkin9};
+    for (bool* picked : skins) {
+        if (!*picked) continue;
+        if (reward1) reward1->object()->setActive(false);
+        StartSave1_9();
+        *picked = false;
+        startRoutine("e");
+    }
+}

@@ -39,6 +39,7 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
 
 Engine::~Engine() {
     m_scene.reset();
+    m_ticks.clear();
     m_requests.reset();  // joins the workers before the queue goes
     m_admob.reset();
     m_velto.reset();
@@ -83,12 +84,29 @@ std::optional<std::string> Engine::sceneFile(int index) const {
     }
 }
 
+namespace {
+// Why the scene list cannot be used at all, or empty when it can.
+std::string sceneListProblem(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return "The scene list " + path + " cannot be read";
+    try {
+        const auto j = nlohmann::json::parse(in);
+        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_object())
+            return "The scene list " + path + " has no \"scenes\" object";
+    } catch (const std::exception& e) {
+        return "The scene list " + path + " is malformed: " + e.what();
+    }
+    return {};
+}
+}  // namespace
+
 bool Engine::start(int firstScene) { return loadSceneNow(firstScene); }
 
 bool Engine::loadSceneNow(int index) {
     const auto file = sceneFile(index);
     if (!file) {
-        m_log.error("Scene " + std::to_string(index) + " is not in the scene list");
+        const std::string problem = sceneListProblem(scenesDir() + "/scenes.json");
+        m_log.error(problem.empty() ? "Scene " + std::to_string(index) + " is not in the scene list" : problem);
         return false;
     }
     auto next = std::make_unique<Scene>(*this, index, *file);
@@ -137,9 +155,10 @@ void Engine::pressButton(Button& b) {
 }
 
 void Engine::frame(std::int64_t time) {
-    if (time > m_now || m_frame == 0) m_now = std::max(time, m_now);
+    m_now = std::max(time, m_now);
     ++m_frame;
     // 1. Actions handed over from other threads.
+    for (auto& tick : m_ticks) tick();
     if (m_config.deterministicRequests) m_requests->waitIdle();
     runQueue();
     // 2. Input, in the order it came.
@@ -157,11 +176,7 @@ void Engine::frame(std::int64_t time) {
     m_pointerDownNow = m_pointerDown;
     if (m_scene) {
         // 3. Per-frame hooks.  4. Routines.  5. Delayed calls.
-        try {
-            m_scene->runFrameHooks();
-        } catch (const std::exception& e) {
-            m_log.error(std::string("Frame hook failed: ") + e.what());
-        }
+        m_scene->runFrameHooks();
         m_scene->runRoutines(m_now, m_frame);
         m_scene->runDelayedCalls(m_now);
     }

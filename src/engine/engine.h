@@ -49,6 +49,9 @@ public:
     void setGallery(std::unique_ptr<GallerySaver> g) { m_gallery = std::move(g); }
     void setAndroid(std::unique_ptr<AndroidBridge> a) { m_android = std::move(a); }
     AdMobSdk* admobIfAny() const { return m_admob.get(); }
+    // Run at the start of every frame, before the main-thread queue: stand-ins that count their
+    // latencies on the engine clock deliver here, so what they hand over is handled in that frame.
+    void addFrameTick(std::function<void()> tick) { m_ticks.push_back(std::move(tick)); }
     velto::Sdk* veltoIfAny() const { return m_velto.get(); }
 
     // Scenes. start() builds the first scene at time 0; false (with the reason logged) when it fails.
@@ -129,6 +132,7 @@ private:
     std::shared_ptr<const void> m_self = std::make_shared<int>(0);
     AliveToken m_selfToken = m_self;
 
+    std::vector<std::function<void()>> m_ticks;
     std::vector<InputEvent> m_inputQueue;
     bool m_backDown = false, m_pointerDown = false;
     bool m_backDownNow = false, m_pointerDownNow = false;

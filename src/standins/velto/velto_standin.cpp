@@ -1,0 +1,239 @@
+#include "velto_standin.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace velto {
+
+const char* name(InitializationError e) {
+    switch (e) {
+        case InitializationError::UNKNOWN:
+            return "UNKNOWN";
+        case InitializationError::INTERNAL_ERROR:
+            return "INTERNAL_ERROR";
+        case InitializationError::INVALID_ARGUMENT:
+            return "INVALID_ARGUMENT";
+        case InitializationError::AD_BLOCKER_DETECTED:
+            return "AD_BLOCKER_DETECTED";
+    }
+    return "UNKNOWN";
+}
+
+const char* name(LoadError e) {
+    switch (e) {
+        case LoadError::INITIALIZE_FAILED:
+            return "INITIALIZE_FAILED";
+        case LoadError::INTERNAL_ERROR:
+            return "INTERNAL_ERROR";
+        case LoadError::INVALID_ARGUMENT:
+            return "INVALID_ARGUMENT";
+        case LoadError::NO_FILL:
+            return "NO_FILL";
+        case LoadError::TIMEOUT:
+            return "TIMEOUT";
+        case LoadError::UNKNOWN:
+            return "UNKNOWN";
+    }
+    return "UNKNOWN";
+}
+
+const char* name(ShowError e) {
+    switch (e) {
+        case ShowError::NOT_INITIALIZED:
+            return "NOT_INITIALIZED";
+        case ShowError::NOT_READY:
+            return "NOT_READY";
+        case ShowError::VIDEO_PLAYER_ERROR:
+            return "VIDEO_PLAYER_ERROR";
+        case ShowError::INVALID_ARGUMENT:
+            return "INVALID_ARGUMENT";
+        case ShowError::NO_CONNECTION:
+            return "NO_CONNECTION";
+        case ShowError::ALREADY_SHOWING:
+            return "ALREADY_SHOWING";
+        case ShowError::INTERNAL_ERROR:
+            return "INTERNAL_ERROR";
+        case ShowError::UNKNOWN:
+            return "UNKNOWN";
+    }
+    return "UNKNOWN";
+}
+
+const char* name(ShowCompletionState s) {
+    switch (s) {
+        case ShowCompletionState::SKIPPED:
+            return "SKIPPED";
+        case ShowCompletionState::COMPLETED:
+            return "COMPLETED";
+        case ShowCompletionState::UNKNOWN:
+            return "UNKNOWN";
+    }
+    return "UNKNOWN";
+}
+
+}  // namespace velto
+
+namespace standins {
+
+using namespace velto;
+
+namespace {
+
+// An error kind by its name, as the controls write it.
+template <class E>
+bool kindByName(const std::string& text, int count, E& out) {
+    for (int i = 0; i < count; ++i)
+        if (text == name(static_cast<E>(i))) {
+            out = static_cast<E>(i);
+            return true;
+        }
+    return false;
+}
+
+template <class E>
+std::string kindNames(int count) {
+    std::string r;
+    for (int i = 0; i < count; ++i) r += (i ? ", " : "") + std::string(name(static_cast<E>(i)));
+    return r;
+}
+
+}  // namespace
+
+VeltoStandin::VeltoStandin(engine::Engine& engine, Presenter* presenter, bool holdShownAds)
+    : m_engine(engine), m_presenter(presenter), m_hold(holdShownAds) {}
+
+void VeltoStandin::Initialize(const std::string& gameId, bool testMode, ListenerRef<InitializationListener> listener) {
+    m_engine.recordEvent("ad velto.init " + gameId + " " + (testMode ? "true" : "false"));
+    if (m_init != InitState::Ok) m_init = InitState::Pending;
+    m_pending.push_back({m_engine.now() + m_latency, [this, listener] {
+                             if (m_initOk) {
+                                 m_init = InitState::Ok;
+                                 call(listener, [](InitializationListener& l) { l.OnInitializationComplete(); });
+                             } else {
+                                 if (m_init != InitState::Ok) m_init = InitState::Failed;
+                                 call(listener, [e = m_initError, m = m_initMessage](InitializationListener& l) {
+                                     l.OnInitializationFailed(e, m);
+                                 });
+                             }
+                         }});
+}
+
+void VeltoStandin::Load(const std::string& adUnitId, ListenerRef<LoadListener> listener) {
+    m_engine.recordEvent("ad velto.load " + adUnitId);
+    m_pending.push_back({m_engine.now() + m_latency, [this, adUnitId, listener] {
+                             if (m_init == InitState::Failed || m_init == InitState::None) {
+                                 call(listener, [adUnitId](LoadListener& l) {
+                                     l.OnVeltoAdsFailedToLoad(adUnitId, LoadError::INITIALIZE_FAILED,
+                                                              "Velto Ads is not initialized");
+                                 });
+                             } else if (m_fill) {
+                                 m_loaded[adUnitId] = true;
+                                 call(listener, [adUnitId](LoadListener& l) { l.OnVeltoAdsAdLoaded(adUnitId); });
+                             } else {
+                                 call(listener, [adUnitId, e = m_loadError, m = m_loadMessage](LoadListener& l) {
+                                     l.OnVeltoAdsFailedToLoad(adUnitId, e, m);
+                                 });
+                             }
+                         }});
+}
+
+void VeltoStandin::Show(const std::string& adUnitId, ListenerRef<ShowListener> listener) {
+    m_engine.recordEvent("ad velto.show " + adUnitId);
+    auto fail = [&](ShowError e, std::string message) {
+        call(listener, [adUnitId, e, message](ShowListener& l) { l.OnVeltoAdsShowFailure(adUnitId, e, message); });
+    };
+    if (m_init != InitState::Ok) return fail(ShowError::NOT_INITIALIZED, "Velto Ads is not initialized");
+    if (m_showing) return fail(ShowError::ALREADY_SHOWING, "An ad is already showing");
+    if (!m_loaded[adUnitId]) return fail(ShowError::NOT_READY, "Placement " + adUnitId + " is not ready");
+    if (!m_showOk) return fail(m_showError, m_showMessage);
+    m_loaded[adUnitId] = false;
+    m_showing = Showing{adUnitId, listener};
+    if (m_presenter) m_presenter->fullScreenShown({FullScreenKind::Video, adUnitId});
+    call(listener, [adUnitId](ShowListener& l) { l.OnVeltoAdsShowStart(adUnitId); });
+    if (!m_hold) endShow(ShowCompletionState::COMPLETED);
+}
+
+void VeltoStandin::endShow(ShowCompletionState state) {
+    if (!m_showing) return;
+    const Showing s = *m_showing;
+    m_showing.reset();
+    if (m_presenter) m_presenter->fullScreenHidden();
+    call(s.listener, [unit = s.unit, state](ShowListener& l) { l.OnVeltoAdsShowComplete(unit, state); });
+}
+
+void VeltoStandin::tick() {
+    const std::int64_t now = m_engine.now();
+    auto firstLater =
+        std::stable_partition(m_pending.begin(), m_pending.end(), [now](const Pending& p) { return p.due <= now; });
+    std::vector<Pending> due(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(firstLater));
+    m_pending.erase(m_pending.begin(), firstLater);
+    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+    for (auto& p : due) p.complete();
+}
+
+std::string VeltoStandin::apply(const std::vector<std::string>& w) {
+    const std::string usage =
+        "ads velto: expected init-ok, init-fail KIND TEXT, fill, fail KIND TEXT, show-ok, show-fail KIND TEXT, "
+        "latency SECONDS, click, close or skip";
+    if (w.empty()) return usage;
+    const std::string& c = w[0];
+    auto none = [&]() -> std::string { return w.size() == 1 ? "" : "ads velto " + c + ": takes nothing more"; };
+    if (c == "init-ok") {
+        if (auto p = none(); !p.empty()) return p;
+        m_initOk = true;
+        return {};
+    }
+    if (c == "fill") {
+        if (auto p = none(); !p.empty()) return p;
+        m_fill = true;
+        return {};
+    }
+    if (c == "show-ok") {
+        if (auto p = none(); !p.empty()) return p;
+        m_showOk = true;
+        return {};
+    }
+    if (c == "init-fail" || c == "fail" || c == "show-fail") {
+        if (w.size() != 3) return "ads velto " + c + ": expected an error kind and a message text";
+        if (c == "init-fail") {
+            if (!kindByName(w[1], 4, m_initError))
+                return "ads velto init-fail: unknown kind " + w[1] + " (one of " + kindNames<InitializationError>(4) +
+                       ")";
+            m_initOk = false;
+            m_initMessage = w[2];
+        } else if (c == "fail") {
+            if (!kindByName(w[1], 6, m_loadError))
+                return "ads velto fail: unknown kind " + w[1] + " (one of " + kindNames<LoadError>(6) + ")";
+            m_fill = false;
+            m_loadMessage = w[2];
+        } else {
+            if (!kindByName(w[1], 8, m_showError))
+                return "ads velto show-fail: unknown kind " + w[1] + " (one of " + kindNames<ShowError>(8) + ")";
+            m_showOk = false;
+            m_showMessage = w[2];
+        }
+        return {};
+    }
+    if (c == "latency") {
+        double s = 0;
+        const char* end = w.size() == 2 ? w[1].data() + w[1].size() : nullptr;
+        if (!end || std::from_chars(w[1].data(), end, s).ptr != end || !std::isfinite(s) || s < 0)
+            return "ads velto latency: expected a number of seconds, 0 or more";
+        m_latency = static_cast<std::int64_t>(std::llround(s * 1e6));
+        return {};
+    }
+    if (c == "click" || c == "close" || c == "skip") {
+        if (auto p = none(); !p.empty()) return p;
+        if (!m_showing) return "ads velto " + c + ": no video ad is on screen";
+        if (c == "click") {
+            call(m_showing->listener, [unit = m_showing->unit](ShowListener& l) { l.OnVeltoAdsShowClick(unit); });
+            return {};
+        }
+        endShow(c == "close" ? ShowCompletionState::COMPLETED : ShowCompletionState::SKIPPED);
+        return {};
+    }
+    return usage;
+}
+
+}  // namespace standins
