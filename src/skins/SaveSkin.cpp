@@ -1,0 +1,152 @@
+#include "skins/SaveSkin.h"
+
+#include <array>
+
+#include "skins/skin_saves.h"
+
+namespace {
+constexpr const char* kPackName = "furn.mcpack";
+
+std::array<bool*, 9> pendingFlags() {
+    return {&SaveSkin::isSkin1, &SaveSkin::isSkin2, &SaveSkin::isSkin3, &SaveSkin::isSkin4, &SaveSkin::isSkin5,
+            &SaveSkin::isSkin6, &SaveSkin::isSkin7, &SaveSkin::isSkin8, &SaveSkin::isSkin9};
+}
+}  // namespace
+
+void SaveSkin::describe(TypeBuilder<SaveSkin>& t) {
+    t.field("toast", &SaveSkin::toast);
+    t.field("toastText", &SaveSkin::toastText);
+    t.op("skinNumber1", &SaveSkin::skinNumber1);
+    t.op("skinNumber2", &SaveSkin::skinNumber2);
+    t.op("skinNumber3", &SaveSkin::skinNumber3);
+    t.op("skinNumber4", &SaveSkin::skinNumber4);
+    t.op("skinNumber5", &SaveSkin::skinNumber5);
+    t.op("skinNumber6", &SaveSkin::skinNumber6);
+    t.op("skinNumber7", &SaveSkin::skinNumber7);
+    t.op("skinNumber8", &SaveSkin::skinNumber8);
+    t.op("skinNumber9", &SaveSkin::skinNumber9);
+    t.op("Toast", &SaveSkin::Toast);
+    t.op("SaveSkinToGallery1", &SaveSkin::SaveSkinToGallery1);
+    t.op("StartSave1_9", &SaveSkin::StartSave1_9);
+    t.op("Save", &SaveSkin::Save);
+    t.routine("e", &SaveSkin::e);
+    t.routine("BeginDownloadingContent", &SaveSkin::BeginDownloadingContent);
+    skins::describeSaveRoutines(t);
+
+    t.classField("skinNumber", &skinNumber);
+    t.classField("isSkin1", &isSkin1);
+    t.classField("isSkin2", &isSkin2);
+    t.classField("isSkin3", &isSkin3);
+    t.classField("isSkin4", &isSkin4);
+    t.classField("isSkin5", &isSkin5);
+    t.classField("isSkin6", &isSkin6);
+    t.classField("isSkin7", &isSkin7);
+    t.classField("isSkin8", &isSkin8);
+    t.classField("isSkin9", &isSkin9);
+    t.reset([] {
+        skinNumber = 0;
+        for (bool* f : pendingFlags()) *f = false;
+    });
+}
+
+// A pick only marks the skin as waiting for a rewarded ad; the reward dispatch saves it.
+void SaveSkin::pick(int k) {
+    *pendingFlags()[static_cast<std::size_t>(k - 1)] = true;
+    skinNumber = k;
+}
+
+void SaveSkin::skinNumber1() {
+    pick(1);
+}
+void SaveSkin::skinNumber2() {
+    pick(2);
+}
+void SaveSkin::skinNumber3() {
+    pick(3);
+}
+void SaveSkin::skinNumber4() {
+    pick(4);
+}
+void SaveSkin::skinNumber5() {
+    pick(5);
+}
+void SaveSkin::skinNumber6() {
+    pick(6);
+}
+void SaveSkin::skinNumber7() {
+    pick(7);
+}
+void SaveSkin::skinNumber8() {
+    pick(8);
+}
+void SaveSkin::skinNumber9() {
+    pick(9);
+}
+
+void SaveSkin::Toast() {
+    startRoutine("e");
+}
+
+Routine SaveSkin::e() {
+    if (toast) toast->object()->setActive(true);
+    if (toastText) toastText->object()->setActive(true);
+    co_await WaitSeconds{2};
+    if (toast) toast->object()->setActive(false);
+    if (toastText) toastText->object()->setActive(false);
+}
+
+void SaveSkin::SaveSkinToGallery1() {}
+
+void SaveSkin::StartSave1_9() {
+    skins::startPickedSave(*this);
+}
+
+// Only save2 reports its outcome in the log.
+Routine SaveSkin::saveRoutine(int k) {
+    return skins::savePicture(k, k == 2);
+}
+
+Routine SaveSkin::save1() {
+    return saveRoutine(1);
+}
+Routine SaveSkin::save2() {
+    return saveRoutine(2);
+}
+Routine SaveSkin::save3() {
+    return saveRoutine(3);
+}
+Routine SaveSkin::save4() {
+    return saveRoutine(4);
+}
+Routine SaveSkin::save5() {
+    return saveRoutine(5);
+}
+Routine SaveSkin::save6() {
+    return saveRoutine(6);
+}
+Routine SaveSkin::save7() {
+    return saveRoutine(7);
+}
+Routine SaveSkin::save8() {
+    return saveRoutine(8);
+}
+Routine SaveSkin::save9() {
+    return saveRoutine(9);
+}
+
+void SaveSkin::Save() {
+    startRoutine("BeginDownloadingContent", BeginDownloadingContent());
+}
+
+Routine SaveSkin::BeginDownloadingContent() {
+    Files& files = app().files();
+    AssetRequest request(files.join(files.assetsPath(), kPackName));
+    co_await request;
+    if (request.isNetworkError() || request.isHttpError())
+        app().log().info(request.error());
+    else
+        files.writeAll(files.join(files.storagePath(), kPackName), request.data());
+    request.release();
+}
+
+REGISTER_COMPONENT(SaveSkin)

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/platform.h"
+
+// Controller of the skin screen: the picked skin, the picks still waiting for a rewarded ad, the
+// screen's toast, and the saves of skin pictures into the gallery.
+class SaveSkin : public Component {
+public:
+    static void describe(TypeBuilder<SaveSkin>& t);
+
+    // Class-level state; the reward dispatch reads the flags and clears them.
+    static inline int skinNumber = 0;
+    static inline bool isSkin1 = false, isSkin2 = false, isSkin3 = false, isSkin4 = false, isSkin5 = false,
+                       isSkin6 = false, isSkin7 = false, isSkin8 = false, isSkin9 = false;
+
+    Image* toast = nullptr;
+    TextLabel* toastText = nullptr;
+
+    void skinNumber1();
+    void skinNumber2();
+    void skinNumber3();
+    void skinNumber4();
+    void skinNumber5();
+    void skinNumber6();
+    void skinNumber7();
+    void skinNumber8();
+    void skinNumber9();
+    void Toast();
+    void SaveSkinToGallery1();
+    void StartSave1_9();
+    void Save();
+
+    Routine save1();
+    Routine save2();
+    Routine save3();
+    Routine save4();
+    Routine save5();
+    Routine save6();
+    Routine save7();
+    Routine save8();
+    Routine save9();
+
+private:
+    Routine e();
+    Routine BeginDownloadingContent();
+    Routine saveRoutine(int k);
+    static void pick(int k);
+};
