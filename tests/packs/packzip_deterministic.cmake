@@ -1,0 +1,18 @@
+# Zips a copy of a pack's sources (fresh timestamps, another path) and compares the result with the
+# shipped file: the archive must depend on the tree's contents only.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${SRC}/ DESTINATION ${WORK}/copy)
+file(GLOB_RECURSE copied ${WORK}/copy/*)
+foreach(f ${copied})
+  file(TOUCH ${f})
+endforeach()
+execute_process(COMMAND ${PACKZIP} ${WORK}/again.zip ${WORK}/copy RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "packzip failed: ${rc}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/again.zip ${SHIPPED} RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+  message(FATAL_ERROR "zipping ${SRC} again gave other bytes than ${SHIPPED}")
+endif()
+file(REMOVE_RECURSE ${WORK})
