@@ -1,5 +1,7 @@
 // ADS: unlock state, Download and Install, staging into app storage and handing files to the game.
-// (Not built yet.)
+#include "addons/AndroidContentOpenerWrapper.h"
+#include "catalogue/SelectMod.h"
+#include "config/Script.h"
 #include "core/ADS.h"
 
 void ADS::describeAddons(TypeBuilder<ADS>& t) {
@@ -11,38 +13,234 @@ void ADS::describeAddons(TypeBuilder<ADS>& t) {
     t.field("toastText", &ADS::toastText);
     t.field("toastDOWNLOADED", &ADS::toastDOWNLOADED);
     t.field("toastTextDOWNLOADED", &ADS::toastTextDOWNLOADED);
+    t.op("DownloadButton", &ADS::DownloadButton);
+    t.op("InstallButton", &ADS::InstallButton);
+    t.op("DownloadBONUSButton", &ADS::DownloadBONUSButton);
+    t.op("InstallBONUSButton", &ADS::InstallBONUSButton);
+    t.op("OpenFile", &ADS::OpenFile);
+    t.op("OpenBonus", &ADS::OpenBonus);
+    t.op("loadFile", &ADS::loadFile);
+    t.op("DownloadBonus", &ADS::DownloadBonus);
+    t.op("downStartFile", &ADS::downStartFile);
+    t.op("downStartFileFalse", &ADS::downStartFileFalse);
+    t.op("downBonusStart", &ADS::downBonusStart);
+    t.op("downBonusStartFalse", &ADS::downBonusStartFalse);
+    t.op("Toast", &ADS::Toast);
+    t.op("ToastDOWNLOADED", &ADS::ToastDOWNLOADED);
+    t.op("DownloadFile", &ADS::DownloadFile);
+    t.routine("e", &ADS::e);
+    t.routine("eDOWNLOADED", &ADS::eDOWNLOADED);
     t.classField("isDown", &isDown);
     t.classField("isDownBonus", &isDownBonus);
     t.reset([] {
         isDown = false;
         isDownBonus = false;
+        AndroidContentOpenerWrapper::forgetHandles();
     });
 }
-void ADS::DownloadButton() {}
-void ADS::InstallButton() {}
-void ADS::DownloadBONUSButton() {}
-void ADS::InstallBONUSButton() {}
-void ADS::OpenFile() {}
-void ADS::OpenBonus() {}
-void ADS::loadFile() {}
-void ADS::DownloadBonus() {}
-void ADS::downStartFile() {}
-void ADS::downStartFileFalse() {}
-void ADS::downBonusStart() {}
-void ADS::downBonusStartFalse() {}
-void ADS::Toast() {}
-void ADS::ToastDOWNLOADED() {}
-Routine ADS::e() { co_return; }
-Routine ADS::eDOWNLOADED() { co_return; }
-void ADS::DownloadFile() {}
-Routine ADS::BeginDownloadingContent1() { co_return; }
-Routine ADS::BeginDownloadingContent2() { co_return; }
-Routine ADS::BeginDownloadingContent3() { co_return; }
-Routine ADS::BeginDownloadingContentBonus() { co_return; }
-Routine ADS::OpenFile1() { co_return; }
-Routine ADS::OpenFile2() { co_return; }
-Routine ADS::OpenFile3() { co_return; }
-Routine ADS::openBonus() { co_return; }
-void ADS::LoadContent(const std::string&) {}
-Routine ADS::copyRoutine(const std::string*) { co_return; }
-Routine ADS::handOver(const std::string*) { co_return; }
+
+namespace {
+
+// The unlock key of the selected add-on, or null when the selection is no add-on.
+const std::string* selectedKey(const std::string& k1, const std::string& k2, const std::string& k3) {
+    switch (SelectMod::MOD) {
+        case 1:
+            return &k1;
+        case 2:
+            return &k2;
+        case 3:
+            return &k3;
+        default:
+            return nullptr;
+    }
+}
+
+bool unlocked(const std::string& key) {
+    return app().prefs().getInt(key, 0) != 0;
+}
+
+void show(SceneObject* o) {
+    if (o) o->setActive(true);
+}
+
+void setShown(Part* p, bool shown) {
+    if (p) p->object()->setActive(shown);
+}
+
+}  // namespace
+
+void ADS::DownloadButton() {
+    const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
+    if (!key) return;
+    // Unlocked means downloaded: no second copy, even when the stored file has gone.
+    if (unlocked(*key)) {
+        startRoutine("eDOWNLOADED");
+        return;
+    }
+    show(rewardFile);
+}
+
+void ADS::InstallButton() {
+    const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
+    if (!key) return;
+    if (unlocked(*key)) {
+        OpenFile();
+        return;
+    }
+    show(rewardFile_finish);
+}
+
+void ADS::DownloadBONUSButton() {
+    if (unlocked(currentBONUSKey)) {
+        startRoutine("eDOWNLOADED");
+        return;
+    }
+    show(rewardBonus);
+}
+
+void ADS::InstallBONUSButton() {
+    if (unlocked(currentBONUSKey)) {
+        startRoutine("openBonus", openBonus());
+        return;
+    }
+    show(rewardBonus_finish);
+}
+
+void ADS::OpenFile() {
+    switch (SelectMod::MOD) {
+        case 1:
+            startRoutine("OpenFile1", OpenFile1());
+            break;
+        case 2:
+            startRoutine("OpenFile2", OpenFile2());
+            break;
+        case 3:
+            startRoutine("OpenFile3", OpenFile3());
+            break;
+        default:
+            break;
+    }
+}
+
+void ADS::OpenBonus() {
+    startRoutine("openBonus", openBonus());
+}
+
+void ADS::loadFile() {
+    DownloadFile();
+    startRoutine("e");
+    // No pending flag is asked: this button unlocks without an ad.
+    if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
+    if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
+    if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
+}
+
+void ADS::DownloadBonus() {
+    startRoutine("BeginDownloadingContentBonus", BeginDownloadingContentBonus());
+    startRoutine("e");
+}
+
+void ADS::downStartFile() {
+    isDown = true;
+}
+void ADS::downStartFileFalse() {
+    isDown = false;
+}
+void ADS::downBonusStart() {
+    isDownBonus = true;
+}
+void ADS::downBonusStartFalse() {
+    isDownBonus = false;
+}
+
+void ADS::Toast() {
+    startRoutine("e");
+}
+void ADS::ToastDOWNLOADED() {
+    startRoutine("eDOWNLOADED");
+}
+
+Routine ADS::e() {
+    setShown(toast, true);
+    setShown(toastText, true);
+    co_await WaitSeconds{2};
+    setShown(toast, false);
+    setShown(toastText, false);
+}
+
+Routine ADS::eDOWNLOADED() {
+    setShown(toastDOWNLOADED, true);
+    setShown(toastTextDOWNLOADED, true);
+    co_await WaitSeconds{2};
+    setShown(toastDOWNLOADED, false);
+    setShown(toastTextDOWNLOADED, false);
+}
+
+void ADS::DownloadFile() {
+    app().log().info("DownloadFile");
+    switch (SelectMod::MOD) {
+        case 3:
+            startRoutine("BeginDownloadingContent3", BeginDownloadingContent3());
+            break;
+        case 2:
+            startRoutine("BeginDownloadingContent2", BeginDownloadingContent2());
+            break;
+        case 1:
+            startRoutine("BeginDownloadingContent1", BeginDownloadingContent1());
+            break;
+        default:
+            break;
+    }
+}
+
+Routine ADS::BeginDownloadingContent1() {
+    return copyRoutine(&Script::FileName1);
+}
+Routine ADS::BeginDownloadingContent2() {
+    return copyRoutine(&Script::FileName2);
+}
+Routine ADS::BeginDownloadingContent3() {
+    return copyRoutine(&Script::FileName3);
+}
+Routine ADS::BeginDownloadingContentBonus() {
+    return copyRoutine(&Script::BonusName);
+}
+
+Routine ADS::OpenFile1() {
+    return handOver(&Script::FileName1);
+}
+Routine ADS::OpenFile2() {
+    return handOver(&Script::FileName2);
+}
+Routine ADS::OpenFile3() {
+    return handOver(&Script::FileName3);
+}
+Routine ADS::openBonus() {
+    return handOver(&Script::BonusName);
+}
+
+void ADS::LoadContent(const std::string& path) {
+    AndroidContentOpenerWrapper::OpenContent(path);
+}
+
+// The request lives in this frame: it is released when the routine ends, when a write throws, and
+// when the routine is destroyed with its scene while it waits.
+Routine ADS::copyRoutine(const std::string* nameField) {
+    Files& files = app().files();
+    AssetRequest request(files.join(files.assetsPath(), *nameField));
+    co_await request;
+    if (request.isNetworkError() || request.isHttpError()) {
+        app().log().info(request.error());
+    } else {
+        // The name is read again: the destination follows the field as it stands now.
+        app().files().writeAll(app().files().join(app().files().storagePath(), *nameField), request.data());
+    }
+    request.release();
+}
+
+Routine ADS::handOver(const std::string* nameField) {
+    const std::string path = app().files().join(app().files().storagePath(), *nameField);
+    // A path is always there by now, so this wait only moves the hand-over to the next frame.
+    co_await WaitUntil{[&path] { return path.c_str() != nullptr; }};
+    LoadContent(path);
+}

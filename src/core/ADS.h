@@ -122,7 +122,7 @@ private:
     static void describeReward(TypeBuilder<ADS>& t);
 
     void LoadContent(const std::string& path);
-    Routine copyRoutine(const std::string* nameField);   // shared by the four copy routines
+    static Routine copyRoutine(const std::string* nameField);  // shared by the four copy routines
     Routine handOver(const std::string* nameField);      // shared by the four hand-over routines
     Routine saveRoutine(int k);                          // shared by save1..save9
 

@@ -1,0 +1,27 @@
+#pragma once
+// Hands a stored add-on file to the Android-side content opener, which passes it on to the game.
+// Class-level only: the two Android handles are made once and kept for the life of the process.
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+class AndroidContentOpenerWrapper {
+public:
+    static constexpr const char* kOpenerClass = "com.moonharbor.pelko.veltoplugin.ContentOpener";
+
+    AndroidContentOpenerWrapper() = delete;
+
+    // Logs an error and calls nothing when no file is at the path. A failing Android call throws.
+    static void OpenContent(const std::string& filePath);
+
+    // Back to the process start state (tests start each case from a fresh process state).
+    static void forgetHandles();
+
+private:
+    static std::shared_ptr<AndroidJavaClass> AJC();
+    static std::shared_ptr<AndroidJavaObject> Context();
+
+    static inline std::shared_ptr<AndroidJavaClass> m_ajc;
+    static inline std::shared_ptr<AndroidJavaObject> m_context;
+};

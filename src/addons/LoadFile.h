@@ -1,0 +1,76 @@
+#pragma once
+// Install progress panels: the first press of the panel's button counts from 1% to 100% in about
+// five seconds and relabels the button; once a count of the class has finished, a press loads the
+// class's follow-up scene instead. Only LoadFile opens the rating prompt at the end.
+#include "platform/platform.h"
+
+// The fields and the count shared by the three panel classes; each class keeps its own flag.
+class InstallProgress : public Component {
+public:
+    Image* loadingImage = nullptr;
+    TextLabel* loadingText = nullptr;
+    TextLabel* btnText = nullptr;
+    Button* btnInstall = nullptr;  // set in the scene, not used by the code
+    Image* Rat = nullptr;
+    Image* grey = nullptr;
+
+protected:
+    template <class T>
+    static void describeFields(TypeBuilder<T>& t) {
+        field(t, "loadingImage", &InstallProgress::loadingImage);
+        field(t, "loadingText", &InstallProgress::loadingText);
+        field(t, "btnText", &InstallProgress::btnText);
+        field(t, "btnInstall", &InstallProgress::btnInstall);
+        field(t, "Rat", &InstallProgress::Rat);
+        field(t, "grey", &InstallProgress::grey);
+    }
+    // A press: the follow-up scene once a count of the class has finished, else a new count.
+    void startOrLoad(bool counted, int nextScene);
+    // The count; `done` is the class's flag, set when the count ends.
+    Routine count(bool& done, bool showRating);
+
+private:
+    template <class T, class M>
+    static void field(TypeBuilder<T>& t, const char* name, M InstallProgress::*member) {
+        t.field(name, static_cast<M T::*>(member));
+    }
+};
+
+class LoadFile : public InstallProgress {
+public:
+    static void describe(TypeBuilder<LoadFile>& t);
+    static inline bool A = false;
+    static constexpr int kNextScene = 11;
+    void LoadingFile();
+
+private:
+    Routine load();
+};
+
+// Has no fields and no behaviour.
+class LoadFileMC_1 : public Component {
+public:
+    static void describe(TypeBuilder<LoadFileMC_1>& t);
+};
+
+class LoadFileMC_2 : public InstallProgress {
+public:
+    static void describe(TypeBuilder<LoadFileMC_2>& t);
+    static inline bool A = false;
+    static constexpr int kNextScene = 16;
+    void LoadingFile();
+
+private:
+    Routine load();
+};
+
+class LoadFileMC_3 : public InstallProgress {
+public:
+    static void describe(TypeBuilder<LoadFileMC_3>& t);
+    static inline bool A = false;
+    static constexpr int kNextScene = 21;
+    void LoadingFile();
+
+private:
+    Routine load();
+};
