@@ -1,0 +1,89 @@
+// Drawing one frame of the main scene in software, at the reference size and at a window's size.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+
+#include "host/render/renderer.h"
+#include "host/runner/cli.h"
+
+namespace {
+
+struct MainScene {
+    MainScene() {
+        std::string dir = (std::filesystem::temp_directory_path() / "brevox-bench-XXXXXX").string();
+        if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp");
+        data = dir;
+        host::CommonOptions o;
+        o.assetsDir = BREVOX_ASSETS_DIR;
+        o.dataDir = data;
+        o.headless = true;
+        app = host::makeApp(o, nullptr);
+        if (!app.engine->start(2)) throw std::runtime_error("the main scene does not load");
+        for (int i = 0; i <= 600; ++i) app.engine->frame(std::int64_t(i) * 10000);  // past the loading bar
+        renderer = std::make_unique<host::render::SceneRenderer>(*app.engine);
+    }
+    ~MainScene() {
+        renderer.reset();
+        app.engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    void show(const char* panel) {
+        engine::Scene* s = app.engine->scene();
+        for (const auto& child : s->find("Canvas")->children())
+            if (child->name() != "Loading") child->setActive(false);
+        s->find("Canvas/Loading")->setActive(false);
+        s->find(panel)->setActive(true);
+    }
+    std::string data;
+    host::AppInstance app;
+    std::unique_ptr<host::render::SceneRenderer> renderer;
+};
+
+MainScene& scene() {
+    static MainScene s;
+    return s;
+}
+
+void drawFrame(benchmark::State& state, const char* panel, int width, int height) {
+    MainScene& s = scene();
+    s.show(panel);
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter warm(&img);
+        s.renderer->draw(warm, QRectF(0, 0, width, height));  // loads pictures, lays out the text
+    }
+    for (auto _ : state) {
+        QPainter p(&img);
+        s.renderer->draw(p, QRectF(0, 0, width, height));
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+void BM_MenuFrame1080x1920(benchmark::State& st) {
+    drawFrame(st, "Canvas/Menu", 1080, 1920);
+}
+void BM_EntryFrame1080x1920(benchmark::State& st) {
+    drawFrame(st, "Canvas/Entry", 1080, 1920);
+}
+void BM_SkinsFrame1080x1920(benchmark::State& st) {
+    drawFrame(st, "Canvas/Skins", 1080, 1920);
+}
+void BM_PolicyFrame1080x1920(benchmark::State& st) {
+    drawFrame(st, "Canvas/Policy", 1080, 1920);
+}
+void BM_EntryFrameWindow540x960(benchmark::State& st) {
+    drawFrame(st, "Canvas/Entry", 540, 960);
+}
+
+BENCHMARK(BM_MenuFrame1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryFrame1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinsFrame1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolicyFrame1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryFrameWindow540x960)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+#pragma once
+// Turns pointer, wheel and key input in scene coordinates (reference screen, y down) into engine
+// input, the way a phone delivers touches: a press on the topmost active button presses it, a drag
+// goes to the deepest object under the pointer that takes drags, Escape or Back is the back key.
+#include <QPointF>
+#include <functional>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace host {
+
+class InputRouter {
+public:
+    // `textHeight` measures a label's laid-out text, for clamping its scroll.
+    InputRouter(engine::Engine& engine, std::function<double(const TextLabel&)> textHeight);
+
+    void press(QPointF scenePoint);
+    void move(QPointF scenePoint);
+    void release(QPointF scenePoint);
+    void wheel(QPointF scenePoint, double upward);  // scene units, positive scrolls like an upward drag
+    void backKey();
+
+    // Keyboard use without a mouse: focus moves over the active buttons, Enter presses.
+    void focusNext(bool backwards);
+    void pressFocused();
+    const SceneObject* focused() const;
+
+    // Movement before a press turns into a drag, in scene units.
+    static constexpr double kDragThreshold = 16;
+
+    // The button a press at this point would press, or null (exposed for tests).
+    SceneObject* buttonAt(QPointF scenePoint) const;
+    // The object a drag starting here would move, or null.
+    SceneObject* dragTargetAt(QPointF scenePoint) const;
+
+private:
+    SceneObject* resolve(const std::string& path) const;
+    void setPressed(bool pressed);
+    void deliverDrag(const engine::Scene* scene, const std::string& path, Vec2 delta, bool start);
+
+    engine::Engine& m_engine;
+    std::function<double(const TextLabel&)> m_textHeight;
+    // Objects are kept by path and scene: a press may replace the scene before the release.
+    const engine::Scene* m_scene = nullptr;
+    std::string m_pressed, m_dragTarget, m_focus;
+    const engine::Scene* m_focusScene = nullptr;
+    bool m_down = false, m_dragging = false;
+    QPointF m_start, m_last;
+};
+
+}  // namespace host

@@ -1,0 +1,289 @@
+#include "host/render/renderer.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "host/render/gui.h"
+#include "host/render/scene_geometry.h"
+
+namespace host::render {
+
+namespace {
+
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+QColor toQColor(Color c) {
+    return QColor::fromRgbF(clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a));
+}
+
+std::uint32_t packed(Color c) {
+    return toQColor(c).rgba();
+}
+
+bool isWhite(Color c) {
+    return c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1;
+}
+
+// Multiplies every premultiplied pixel by the tint (premultiplied too), the way a material colour
+// tints a picture.
+void tint(QImage& img, Color c) {
+    const QColor q = toQColor(c);
+    const int a = q.alpha();
+    const int fr = q.red() * a / 255, fg = q.green() * a / 255, fb = q.blue() * a / 255;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = line[x];
+            line[x] = qRgba(qRed(px) * fr / 255, qGreen(px) * fg / 255, qBlue(px) * fb / 255, qAlpha(px) * a / 255);
+        }
+    }
+}
+
+QPainterPath rounded(const QRectF& r, float radius) {
+    QPainterPath path;
+    const double rad = std::min<double>(radius, std::min(r.width(), r.height()) / 2);
+    path.addRoundedRect(r, rad, rad);
+    return path;
+}
+
+// The part of the rect a fill amount leaves: from the left, or from the bottom.
+QRectF filled(const QRectF& r, const Image& im) {
+    const double f = im.fillAmount();
+    if (im.fillMethod == FillMethod::Horizontal) return {r.left(), r.top(), r.width() * f, r.height()};
+    return {r.left(), r.bottom() - r.height() * f, r.width(), r.height() * f};
+}
+
+// "<b>" and "</b>" mark bold runs; the tags are not shown. A newline breaks the line.
+QString plainText(const std::string& text, QList<QTextLayout::FormatRange>& boldRuns, const QFont& base) {
+    const QString src = QString::fromStdString(text);
+    QString out;
+    out.reserve(src.size());
+    int depth = 0, start = 0;
+    QTextCharFormat bold;
+    QFont bf = base;
+    bf.setBold(true);
+    bold.setFont(bf);
+    for (qsizetype i = 0; i < src.size();) {
+        if (src.mid(i, 3) == QLatin1String("<b>")) {
+            if (depth++ == 0) start = int(out.size());
+            i += 3;
+        } else if (src.mid(i, 4) == QLatin1String("</b>")) {
+            if (depth > 0 && --depth == 0) boldRuns.push_back({start, int(out.size()) - start, bold});
+            i += 4;
+        } else {
+            out.push_back(src[i] == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : src[i]);
+            ++i;
+        }
+    }
+    if (depth > 0) boldRuns.push_back({start, int(out.size()) - start, bold});
+    return out;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(engine::Engine& engine) : m_engine(engine) {
+    ensureGuiApplication();
+    loadAppFonts();
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+QImage SceneRenderer::renderImage(int width, int height) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    draw(p, QRectF(0, 0, width, height));
+    return img;
+}
+
+void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* focused) {
+    ++m_drawCount;
+    p.save();
+    p.fillRect(target, Qt::black);
+    const QRectF area = fittedArea(target);
+    p.setClipRect(area, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    p.setWorldTransform(sceneToDevice(target), true);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    if (const engine::Scene* scene = m_engine.scene()) {
+        QRectF focusRect;
+        forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
+            drawObject(p, o, r, focused);
+            if (&o == focused) focusRect = r;
+        });
+        if (!focusRect.isNull()) {
+            p.setPen(QPen(QColor(0x2F, 0x80, 0xED), 8));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(focusRect.adjusted(-8, -8, 8, 8), 16, 16);
+        }
+    }
+    p.restore();
+    // Labels of objects that are gone are dropped after a while.
+    for (auto it = m_text.begin(); it != m_text.end();)
+        it = it->second.usedAt + 600 < m_drawCount ? m_text.erase(it) : std::next(it);
+}
+
+void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject*) {
+    float radius = 0;
+    if (const Image* im = o.image(); im && im->fillAmount() > 0) {
+        radius = im->cornerRadius;
+        const QRectF part = filled(rect, *im);
+        if (im->picture.empty()) {
+            const QColor c = toQColor(im->color());
+            if (c.alpha() > 0) {
+                if (radius > 0) {
+                    p.save();
+                    p.setClipRect(part, Qt::IntersectClip);
+                    p.fillPath(rounded(rect, radius), c);
+                    p.restore();
+                } else {
+                    p.fillRect(part, c);
+                }
+            }
+        } else {
+            drawPicture(p, im->picture, rect, im->color(), part, radius);
+        }
+    }
+    if (const RawImage* raw = o.rawImage()) {
+        if (raw->picture.empty())
+            p.fillRect(rect, toQColor(raw->color()));
+        else
+            drawPicture(p, raw->picture, rect, raw->color(), rect, 0);
+    }
+    if (const Button* b = o.button(); b && b->pressed) {
+        // Pressed feedback: the button darkens while held.
+        if (radius > 0)
+            p.fillPath(rounded(rect, radius), QColor(0, 0, 0, 70));
+        else
+            p.fillRect(rect, QColor(0, 0, 0, 70));
+    }
+    if (TextLabel* label = o.label(); label && !label->text().empty()) drawText(p, *label, rect);
+}
+
+void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRectF& rect, Color tintColor,
+                                const QRectF& clip, float radius) {
+    const Picture& pic = picture(path);
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    if (radius > 0) p.setClipPath(rounded(rect, radius), Qt::IntersectClip);
+    if (pic.image.isNull()) {
+        // A missing picture stays visible: magenta with a dark cross, never silently blank.
+        p.fillRect(rect, QColor(0xFF, 0x00, 0xFF));
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 6));
+        p.drawRect(rect.adjusted(3, 3, -3, -3));
+        p.drawLine(rect.topLeft(), rect.bottomRight());
+        p.drawLine(rect.topRight(), rect.bottomLeft());
+        p.restore();
+        return;
+    }
+    const QRectF dev = p.worldTransform().mapRect(rect);
+    const QSize size(int(std::lround(dev.width())), int(std::lround(dev.height())));
+    if (size.width() > 0 && size.height() > 0 && size.width() <= 8192 && size.height() <= 8192) {
+        // Drawn at device size without a transform: the scaled, tinted copy is cached, so a frame
+        // costs a plain blit per picture.
+        const QImage& img = prepared(path, pic.image, tintColor, size);
+        p.resetTransform();
+        p.drawImage(QPointF(std::round(dev.x()), std::round(dev.y())), img);
+    }
+    p.restore();
+}
+
+const SceneRenderer::Picture& SceneRenderer::picture(const std::string& path) {
+    auto it = m_pictures.find(path);
+    if (it != m_pictures.end()) return it->second;
+    Picture pic;
+    const bool inside = path.find("..") == std::string::npos && path.front() != '/';
+    if (inside) {
+        Files& files = m_engine.files();
+        pic.image = QImage(QString::fromStdString(files.join(files.assetsPath(), path)));
+        if (!pic.image.isNull()) pic.image = pic.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    if (pic.image.isNull())
+        m_engine.log().error("Picture " + path + (inside ? " cannot be read" : " lies outside the assets folder") +
+                             "; drawn as a placeholder");
+    return m_pictures.emplace(path, std::move(pic)).first->second;
+}
+
+const QImage& SceneRenderer::prepared(const std::string& path, const QImage& source, Color tintColor, QSize size) {
+    const auto key = std::make_tuple(path, packed(tintColor), size.width(), size.height());
+    if (auto it = m_prepared.find(key); it != m_prepared.end()) return it->second;
+    if (m_prepared.size() > 256) m_prepared.clear();  // a window being resized; start over
+    QImage img =
+        source.size() == size ? source.copy() : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!isWhite(tintColor)) tint(img, tintColor);
+    return m_prepared.emplace(key, std::move(img)).first->second;
+}
+
+SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, double width) {
+    TextEntry& e = m_text[&label];
+    e.usedAt = m_drawCount;
+    if (e.layout && e.revision == label.revision() && e.text == label.text() && e.fontSize == label.fontSize &&
+        e.width == width && e.wrap == label.wrap && e.bold == label.bold && e.align == label.align)
+        return e;
+    e.revision = label.revision();
+    e.text = label.text();
+    e.fontSize = label.fontSize;
+    e.width = width;
+    e.wrap = label.wrap;
+    e.bold = label.bold;
+    e.align = label.align;
+
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")});
+    font.setPixelSize(std::max(1, int(std::lround(label.fontSize))));
+    font.setBold(label.bold);
+    // No hinting: the layout is made in scene units and must look the same at every window size.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QList<QTextLayout::FormatRange> boldRuns;
+    const QString text = plainText(label.text(), boldRuns, font);
+
+    e.layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption opt;
+    opt.setWrapMode(label.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const Qt::Alignment h = label.align == TextAlign::Left    ? Qt::AlignLeft
+                            : label.align == TextAlign::Right ? Qt::AlignRight
+                                                              : Qt::AlignHCenter;
+    opt.setAlignment(h | Qt::AlignAbsolute);
+    opt.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    e.layout->setTextOption(opt);
+    e.layout->setFormats(boldRuns);
+    e.layout->setCacheEnabled(true);
+    e.layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = e.layout->createLine(); line.isValid(); line = e.layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    e.layout->endLayout();
+    e.height = y;
+    return e;
+}
+
+double SceneRenderer::textHeight(const TextLabel& label) {
+    const SceneObject* o = label.object();
+    return layoutFor(label, o ? o->size.x : 0).height;
+}
+
+void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) {
+    const QColor c = toQColor(label.color());
+    if (c.alpha() == 0) return;
+    TextEntry& e = layoutFor(label, rect.width());
+    p.setPen(c);
+    if (label.scrolls && e.height > rect.height()) {
+        // A long text starts at the top and moves by the scroll offset, inside its rect.
+        const double offset = std::clamp<double>(label.scrollOffset, 0, e.height - rect.height());
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+        e.layout->draw(&p, QPointF(rect.left(), rect.top() - offset));
+        p.restore();
+    } else {
+        e.layout->draw(&p, QPointF(rect.left(), rect.top() + (rect.height() - e.height) / 2));
+    }
+}
+
+}  // namespace host::render

@@ -1,0 +1,66 @@
+#pragma once
+// Draws a scene of the engine with QPainter: the window's frames and the offscreen screenshots go
+// through the same code, so what a script photographs is what a person sees.
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/engine.h"
+
+namespace host::render {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(engine::Engine& engine);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the engine's current scene letterboxed into `target` (device pixels of the painter).
+    // `focused` gets a keyboard-focus ring.
+    void draw(QPainter& painter, const QRectF& target, const SceneObject* focused = nullptr);
+
+    // The current frame as an image of the given size (premultiplied ARGB32).
+    QImage renderImage(int width, int height);
+
+    // Height in scene units of a label's laid-out text (for scrolling).
+    double textHeight(const TextLabel& label);
+
+private:
+    struct TextEntry {
+        std::uint64_t revision = 0;
+        std::string text;
+        float fontSize = 0;
+        double width = 0;
+        bool wrap = false, bold = false;
+        TextAlign align = TextAlign::Center;
+        std::unique_ptr<QTextLayout> layout;
+        double height = 0;
+        std::uint64_t usedAt = 0;
+    };
+    struct Picture {
+        QImage image;  // null when the file is missing or unreadable
+    };
+
+    void drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject* focused);
+    void drawPicture(QPainter& p, const std::string& path, const QRectF& rect, Color tint, const QRectF& clip,
+                     float radius);
+    void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
+    TextEntry& layoutFor(const TextLabel& label, double width);
+    const Picture& picture(const std::string& path);
+    const QImage& prepared(const std::string& path, const QImage& source, Color tint, QSize deviceSize);
+
+    engine::Engine& m_engine;
+    std::unordered_map<std::string, Picture> m_pictures;
+    std::map<std::tuple<std::string, std::uint32_t, int, int>, QImage> m_prepared;
+    std::unordered_map<const TextLabel*, TextEntry> m_text;
+    std::uint64_t m_drawCount = 0;
+};
+
+}  // namespace host::render

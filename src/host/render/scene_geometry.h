@@ -1,0 +1,66 @@
+#pragma once
+// Where scene objects land on the reference screen: 1080x1920, origin top-left, y down. A scene
+// position is relative to its parent's centre with y up, and an object's rect is its size centred
+// there; the roots sit on the screen's centre.
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+#include <algorithm>
+
+#include "engine/scene.h"
+
+namespace host::render {
+
+constexpr double kRefWidth = 1080;
+constexpr double kRefHeight = 1920;
+
+inline QRectF rectAround(QPointF centre, Vec2 size) {
+    return {centre.x() - size.x / 2.0, centre.y() - size.y / 2.0, double(size.x), double(size.y)};
+}
+
+// Visits every object active in the hierarchy, depth-first in scene order (the drawing order), with
+// its rect. `enter(object, rect)` returns false to skip the object's children; `leave(object)` runs
+// after them.
+template <class Enter, class Leave>
+void walkShown(SceneObject& o, QPointF parentCentre, Enter& enter, Leave& leave) {
+    if (!o.activeSelf()) return;
+    const Vec3 p = o.localPosition();
+    const QPointF centre(parentCentre.x() + p.x, parentCentre.y() - p.y);
+    const QRectF rect = rectAround(centre, o.size);
+    if (enter(o, rect))
+        for (const auto& child : o.children()) walkShown(*child, centre, enter, leave);
+    leave(o);
+}
+
+template <class Enter, class Leave>
+void walkShown(const engine::Scene& scene, Enter&& enter, Leave&& leave) {
+    const QPointF centre(kRefWidth / 2, kRefHeight / 2);
+    for (const auto& root : scene.roots()) walkShown(*root, centre, enter, leave);
+}
+
+template <class Visit>
+void forEachShown(const engine::Scene& scene, Visit&& visit) {
+    auto enter = [&](SceneObject& o, const QRectF& r) {
+        visit(o, r);
+        return true;
+    };
+    auto leave = [](SceneObject&) {};
+    walkShown(scene, enter, leave);
+}
+
+// The reference screen fitted into `target`, keeping the aspect (the rest is letterbox).
+inline QRectF fittedArea(const QRectF& target) {
+    const double s = std::min(target.width() / kRefWidth, target.height() / kRefHeight);
+    const double w = kRefWidth * s, h = kRefHeight * s;
+    return {target.x() + (target.width() - w) / 2, target.y() + (target.height() - h) / 2, w, h};
+}
+
+inline QTransform sceneToDevice(const QRectF& target) {
+    const QRectF a = fittedArea(target);
+    QTransform t;
+    t.translate(a.x(), a.y());
+    t.scale(a.width() / kRefWidth, a.height() / kRefHeight);
+    return t;
+}
+
+}  // namespace host::render

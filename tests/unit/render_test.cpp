@@ -1,0 +1,190 @@
+// The renderer: what lands on which pixels, text direction, bad pictures, and layouts that scale.
+#include <QImage>
+#include <cmath>
+
+#include "engine_test_support.h"
+#include "host/render/gui.h"
+#include "host/render/renderer.h"
+#include "host/runner/cli.h"
+
+using testing_support::EngineTest;
+
+namespace {
+
+class RenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        host::render::ensureGuiApplication();
+    }
+    QImage render(int w = 1080, int h = 1920) {
+        if (!renderer) renderer = std::make_unique<host::render::SceneRenderer>(*eng);
+        return renderer->renderImage(w, h);
+    }
+    std::unique_ptr<host::render::SceneRenderer> renderer;
+};
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+TEST_F(RenderTest, ObjectsOfKnownColourAndFillLandOnTheirPixelsAndHiddenOnesAreNotDrawn) {
+    QImage white(8, 8, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    std::filesystem::create_directories(assets + "/images");
+    ASSERT_TRUE(white.save(QString::fromStdString(assets + "/images/white.png")));
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#102030"}, "children": [
+      {"name": "Red", "position": [-270, 480], "size": [400, 400], "image": {"color": "#FF0000"},
+       "children": [{"name": "Dot", "size": [40, 40], "image": {"color": "#FFFF00"}}]},
+      {"name": "Half", "position": [270, 480], "size": [400, 400], "image": {"color": "#00FF00", "fill": 0.5}},
+      {"name": "Bottom", "position": [-270, -480], "size": [400, 400],
+       "image": {"color": "#0000FF", "fill": 0.25, "fillMethod": "vertical"}},
+      {"name": "Tinted", "position": [270, -480], "size": [400, 400], "image": {"picture": "images/white.png", "color": "#FF8000"}},
+      {"name": "Hidden", "active": false, "size": [200, 200], "image": {"color": "#FFFFFF"}},
+      {"name": "Parent", "active": false, "position": [0, 200], "children": [
+        {"name": "Child", "size": [200, 200], "image": {"color": "#FFFFFF"}}]}
+    ]}]})");
+    const QColor bg(0x10, 0x20, 0x30);
+    struct Case {
+        const char* what;
+        int x, y;
+        QColor want;
+    };
+    const Case cases[] = {
+        {"a plain panel (y up: positive y is the upper half)", 120, 330, Qt::red},
+        {"a child over its parent", 270, 480, Qt::yellow},
+        {"the filled left half", 700, 480, Qt::green},
+        {"the unfilled right half", 900, 480, bg},
+        {"the filled bottom quarter", 270, 1600, Qt::blue},
+        {"above a vertical fill", 270, 1400, bg},
+        {"a white picture tinted", 810, 1440, QColor(0xFF, 0x80, 0x00)},
+        {"a hidden object", 540, 960, bg},
+        {"an active child of a hidden parent", 540, 760, bg},
+    };
+    const QImage full = render();
+    const QImage half = render(540, 960);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(near(full.pixelColor(c.x, c.y), c.want)) << full.pixelColor(c.x, c.y).name().toStdString();
+        EXPECT_TRUE(near(half.pixelColor(c.x / 2, c.y / 2), c.want)) << "at half size";
+    }
+    eng->scene()->find("Canvas/Half")->image()->setFillAmount(1);
+    EXPECT_TRUE(near(render().pixelColor(900, 480), Qt::green)) << "a fill change shows in the next frame";
+}
+
+TEST_F(RenderTest, AWindowOfAnotherShapeIsLetterboxed) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#FF0000"}}]})");
+    const QImage wide = render(1000, 900);  // the scene is 506.25 wide there, centred
+    EXPECT_TRUE(near(wide.pixelColor(500, 450), Qt::red));
+    EXPECT_TRUE(near(wide.pixelColor(100, 450), Qt::black));
+    EXPECT_TRUE(near(wide.pixelColor(900, 450), Qt::black));
+}
+
+TEST_F(RenderTest, AMissingPictureIsAVisiblePlaceholderReportedOnceAtErrorLevel) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#FFFFFF"}, "children": [
+      {"name": "Logo", "size": [400, 400], "image": {"picture": "images/nope.png"}},
+      {"name": "Logo2", "position": [0, 500], "size": [100, 100], "image": {"picture": "images/nope.png"}}]}]})");
+    render();
+    const QImage img = render();
+    EXPECT_TRUE(near(img.pixelColor(540, 860), QColor(0xFF, 0x00, 0xFF)));
+    int errors = 0;
+    for (const auto& l : eng->logHub().lines())
+        if (l.level == engine::LogLevel::Error &&
+            l.text == "Picture images/nope.png cannot be read; drawn as a placeholder")
+            ++errors;
+    EXPECT_EQ(errors, 1);
+}
+
+// Columns that carry ink (bright pixels) in the rows of a label's rect.
+QImage inkOf(const QImage& img, int top, int height) {
+    return img.copy(0, top, img.width(), height);
+}
+
+double mismatch(const QImage& a, const QImage& b, int fromX) {
+    int ink = 0, differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = fromX; x < a.width(); ++x) {
+            const bool ia = qGray(a.pixel(x, y)) > 128, ib = qGray(b.pixel(x, y)) > 128;
+            ink += ib;
+            differ += ia != ib;
+        }
+    return ink ? double(differ) / ink : 1.0;
+}
+
+int leftmostInk(const QImage& img) {
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) > 128) return x;
+    return img.width();
+}
+
+TEST_F(RenderTest, AnArabicLabelDrawsRightToLeft) {
+    // Right-aligned: the first word of an Arabic text is the rightmost one.
+    const std::string first = "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8";   // kitab
+    const std::string second = "\xD8\xAC\xD8\xAF\xD9\x8A\xD8\xAF";  // jadid
+    auto label = [](const std::string& name, int y, const std::string& text) {
+        return R"({"name": ")" + name + R"(", "position": [0, )" + std::to_string(y) +
+               R"(], "size": [1000, 200], "label": {"text": ")" + text +
+               R"(", "size": 80, "color": "#FFFFFF", "align": "right", "wrap": false}})";
+    };
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#000000"}, "children": [)" +
+              label("Both", 300, first + " " + second) + "," + label("First", 0, first) + "," +
+              label("Second", -300, second) + "]}]}");
+    const QImage img = render();
+    const QImage both = inkOf(img, 560, 200), one = inkOf(img, 860, 200), two = inkOf(img, 1160, 200);
+    ASSERT_LT(leftmostInk(one), 1040) << "the label drew nothing";
+    EXPECT_LT(leftmostInk(both), leftmostInk(one));
+    EXPECT_LT(mismatch(both, one, leftmostInk(one)), 0.1) << "the first word is not at the right end";
+    EXPECT_GT(mismatch(both, two, leftmostInk(two)), 0.3) << "the second word is at the right end";
+}
+
+TEST_F(RenderTest, ANewTextAndBoldMarkupChangeThePicture) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#000000"}, "children": [
+      {"name": "Text", "size": [1000, 300], "label": {"text": "Privet mir", "size": 80, "color": "#FFFFFF"}}]}]})");
+    const QImage before = render();
+    TextLabel* l = eng->scene()->find("Canvas/Text")->label();
+    l->setText("<b>Privet mir</b>");
+    const QImage bold = render();
+    EXPECT_NE(before, bold);
+    l->setText("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");  // Cyrillic
+    const QImage cyrillic = render();
+    EXPECT_NE(cyrillic, bold);
+    EXPECT_LT(leftmostInk(inkOf(cyrillic, 860, 200)), 540) << "Cyrillic is drawn";
+}
+
+TEST_F(RenderTest, AScrollingLabelShowsItsTextFromTheTopAndMovesByItsOffset) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "Line " + std::to_string(i) + "\\n";
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#000000"}, "children": [
+      {"name": "Policy", "size": [1000, 600], "label": {"text": ")" +
+              lines + R"(", "size": 50, "color": "#FFFFFF", "align": "left", "scrolls": true}}]}]})");
+    TextLabel* l = eng->scene()->find("Canvas/Policy")->label();
+    auto rows = [](const QImage& img, int top, int bottom) { return img.copy(0, top, 1080, bottom - top); };
+    const QImage top = render();
+    EXPECT_GT(renderer->textHeight(*l), 600);
+    EXPECT_EQ(leftmostInk(rows(top, 300, 660)), 1080) << "nothing above the rect";
+    EXPECT_LT(leftmostInk(rows(top, 660, 700)), 1080) << "the first line at the top of the rect";
+    l->scrollOffset = 300;
+    EXPECT_NE(rows(render(), 660, 1260), rows(top, 660, 1260));
+}
+
+TEST_F(RenderTest, TheMainSceneHasTheSameLayoutAtTwoSizes) {
+    host::CommonOptions o;
+    o.assetsDir = BREVOX_ASSETS_DIR;
+    o.dataDir = data;
+    o.scene = 2;
+    o.headless = true;
+    auto app = host::makeApp(o, nullptr);
+    ASSERT_TRUE(app.engine->start(2));
+    for (int i = 0; i <= 600; ++i) app.engine->frame(std::int64_t(i) * 10000);  // past the loading bar
+    host::render::SceneRenderer r(*app.engine);
+    const QImage big = r.renderImage(1080, 1920).scaled(540, 960, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage small = r.renderImage(540, 960);
+    double sum = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) sum += std::abs(qGray(big.pixel(x, y)) - qGray(small.pixel(x, y)));
+    EXPECT_LT(sum / (540.0 * 960.0), 3.0) << "mean difference per pixel, out of 255";
+}
+
+}  // namespace
