@@ -26,7 +26,7 @@ json rp(int format = 2, json version = {1, 0, 0}) {
 }
 json bp(int format = 2) {
     json m = manifestJson(format, "Test BP", kBp, "data", kBpMod);
-    m["dependencies"] = {dependsOn(kRp)};
+    m["dependencies"] = json::array({dependsOn(kRp)});
     return m;
 }
 std::string text(const json& j) {
@@ -56,7 +56,7 @@ TEST_F(ContentOpenerTest, RefusesBadFilesWithAClearMessageAndTouchesNothing) {
     json sharedModule = bp();
     sharedModule["modules"][0]["uuid"] = kRpMod;
     json lostDep = bp();
-    lostDep["dependencies"] = {dependsOn(kMissing)};
+    lostDep["dependencies"] = json::array({dependsOn(kMissing)});
     json noMin = rp();
     noMin["header"].erase("min_engine_version");
     json upper = rp();
@@ -72,7 +72,7 @@ TEST_F(ContentOpenerTest, RefusesBadFilesWithAClearMessageAndTouchesNothing) {
     json mixed = rp();
     mixed["modules"].push_back({{"type", "data"}, {"uuid", kBpMod}, {"version", {1, 0, 0}}});
     json selfDep = rp();
-    selfDep["dependencies"] = {dependsOn(kRp)};
+    selfDep["dependencies"] = json::array({dependsOn(kRp)});
 
     const std::vector<Refusal> cases = {
         {"not a zip", "a.mcpack", "just some text", "the file is not a zip archive"},
@@ -203,7 +203,7 @@ TEST_F(ContentOpenerTest, BoundsTheNumberAndSizeOfEntries) {
 TEST_F(ContentOpenerTest, ImportsSamplePacksOfEveryPublishedShape) {
     json bp1 = bp(1);
     json rp1 = rp(1);
-    rp1["dependencies"] = {dependsOn(kBp)};  // each depends on the other
+    rp1["dependencies"] = json::array({dependsOn(kBp)});  // each depends on the other
     json scripted = bp();
     scripted["modules"].push_back({{"type", "script"},
                                    {"language", "javascript"},
@@ -213,7 +213,7 @@ TEST_F(ContentOpenerTest, ImportsSamplePacksOfEveryPublishedShape) {
     scripted["dependencies"].push_back({{"module_name", "@minecraft/server"}, {"version", "1.8.0"}});
     scripted["dependencies"].push_back({{"module_name", "@minecraft/server-ui"}, {"version", "1.2.0-beta"}});
     json rp2 = rp();
-    rp2["dependencies"] = {dependsOn(kBp)};
+    rp2["dependencies"] = json::array({dependsOn(kBp)});
     json textVersion = rp(2, "1.0.0");
     json skin = manifestJson(1, "Test Skins", kSkin, "skin_pack", kSkinMod);
 
@@ -282,7 +282,7 @@ TEST_F(ContentOpenerTest, ADependencyMayBeAPackTheGameAlreadyHolds) {
     // Held in another version, the dependency is not met.
     json wants = bp();
     wants["header"]["version"] = {2, 0, 0};
-    wants["dependencies"] = {dependsOn(kRp, {3, 0, 0})};
+    wants["dependencies"] = json::array({dependsOn(kRp, {3, 0, 0})});
     openContent(store("bp3.mcpack", zipBytes({{"manifest.json", text(wants)}})));
     EXPECT_EQ(openerLines(),
               std::vector<std::string>{"Content opener: refused bp3.mcpack: manifest.json depends on the pack " + kRp +
