@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
@@ -229,6 +230,8 @@ int runWindow(int argc, char** argv, const CommonOptions& options) {
     QGuiApplication app(argc, argv);
     CommonOptions o = options;
     if (o.dataDir.empty()) o.dataDir = userDataDir();
+    // A person at the desktop sees the texts in the desktop's language, as a phone shows its own.
+    if (!o.languageGiven) o.language = languageOfLocale(QLocale::system().name().toStdString());
     std::error_code ec;
     fs::create_directories(o.dataDir, ec);
     render::loadAppFonts();

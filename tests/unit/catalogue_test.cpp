@@ -210,15 +210,21 @@ TEST_F(CatalogueTest, AColourThatDoesNotParseLeavesOnlyItsGroupAsTheSceneGaveIt)
         "buttons": ["Root/Button"], "Title": ["Root/Title"], "back": ["Root/Back"]}}],
       "children": [{"name": "Button", "image": {"color": "#010203"}}, {"name": "Title", "label": {"color": "#040506"}},
                    {"name": "Back", "image": {"color": "#070809"}}]}]})";
-    for (const char* bad : {"#12345G", "#FFF", "D5FF8B", "#D5FF8B00", ""}) {
-        SCOPED_TRACE(bad);
-        Script::initialise();
-        Script::TitleColor = bad;
-        startIn(scene);
-        EXPECT_EQ(rgba(obj("Root/Button")->image()->color()), (std::vector<int>{213, 255, 139, 255}));
-        EXPECT_EQ(rgba(obj("Root/Title")->label()->color()), (std::vector<int>{4, 5, 6, 255}));
-        EXPECT_EQ(rgba(obj("Root/Back")->image()->color()), (std::vector<int>{255, 185, 61, 255}));
-    }
+    std::string* const groups[3] = {&Script::ButtonColor, &Script::TitleColor, &Script::BackColor};
+    const std::vector<int> themed[3] = {{213, 255, 139, 255}, {255, 62, 141, 255}, {255, 185, 61, 255}};
+    const std::vector<int> fromScene[3] = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}};
+    // Each group in turn gets a colour that does not parse, so a pass that stopped the later ones shows.
+    for (int bad = 0; bad < 3; ++bad)
+        for (const char* text : {"#12345G", "#FFF", "D5FF8B", "#D5FF8B00", ""}) {
+            SCOPED_TRACE(testing::Message() << "group " << bad << " " << text);
+            Script::initialise();
+            *groups[bad] = text;
+            startIn(scene);
+            const Color got[3] = {obj("Root/Button")->image()->color(), obj("Root/Title")->label()->color(),
+                                  obj("Root/Back")->image()->color()};
+            for (int g = 0; g < 3; ++g) EXPECT_EQ(rgba(got[g]), g == bad ? fromScene[g] : themed[g]) << "group " << g;
+        }
+    Script::initialise();
 }
 
 TEST_F(CatalogueTest, TheLastBackgroundPressWins) {

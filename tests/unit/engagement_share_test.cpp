@@ -1,8 +1,10 @@
 // Sharing the store link through the Android bridge, and the developer page.
+#include <algorithm>
 #include <optional>
 
 #include "config/Script.h"
 #include "engagement/Share.h"
+#include "android_test_support.h"
 #include "engine_test_support.h"
 
 using testing_support::EngineTest;
@@ -172,4 +174,34 @@ TEST_F(ShareTest, MoreAppsOpensTheDeveloperPageUnchangedAndTouchesNoBridge) {
     tap("Menu/MoreApps");
     EXPECT_EQ(events.back(), "link " + Script::accountURL);
     EXPECT_TRUE(calls.lines.empty());
+}
+
+// The same button over this machine's bridge: its record of calls, the share sheet and the event.
+class ShareOverTheBridgeStandIn : public testing_support::AndroidTest {};
+
+TEST_F(ShareOverTheBridgeStandIn, RecordsTheIntentChainInOrderAndSharesOnlyTheStoreLink) {
+    testing_support::writeText(assets + "/scenes/scenes.json", R"({"scenes": {"0": "s0.json"}})");
+    testing_support::writeText(assets + "/scenes/s0.json", kScene);
+    ASSERT_TRUE(eng->start(0));
+    Button* share = eng->scene()->find("Menu/Share")->button();
+    eng->queueInput([this, share] { eng->pressButton(*share); });
+    frames(1);
+    const std::string link = "market://details?id=app.brevox.addons";
+    EXPECT_EQ(bridge->callTexts(),
+              (std::vector<std::string>{
+                  "class android.content.Intent",
+                  "class app.brevox.engine.BrevoxPlayer",
+                  "new android.content.Intent()",
+                  "android.content.Intent.ACTION_SEND",
+                  "android.content.Intent@1.setAction(\"android.intent.action.SEND\")",
+                  "android.content.Intent.EXTRA_TEXT",
+                  "android.content.Intent@1.putExtra(\"android.intent.extra.TEXT\", \"" + link + "\")",
+                  "android.content.Intent@1.setType(\"text/plain\")",
+                  "app.brevox.engine.BrevoxPlayer.currentActivity",
+                  "android.content.Intent.createChooser(android.content.Intent@1, \"Share\")",
+                  "android.app.Activity@0.startActivity(android.content.Intent@2)",
+              }));
+    EXPECT_EQ(sheets, (std::vector<std::pair<std::string, std::string>>{{"Share", link}}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "share " + link), 1);
+    EXPECT_EQ(bridge->liveHandles(), 0u);
 }

@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,7 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
                 return false;
             }
             o.language = v;
+            o.languageGiven = true;
         } else if (a == "--help" || a == "-h") {
             error =
                 "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
@@ -80,6 +82,15 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
     return true;
+}
+
+std::string languageOfLocale(const std::string& localeName) {
+    auto isLower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
+    const std::size_t n = localeName.size();
+    if (n >= 2 && isLower(localeName[0]) && isLower(localeName[1]) &&
+        (n == 2 || !std::isalpha(static_cast<unsigned char>(localeName[2]))))
+        return localeName.substr(0, 2);
+    return "unknown";
 }
 
 AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {

@@ -14,6 +14,7 @@ struct CommonOptions {
     int scene = 0;
     PlatformId platform = PlatformId::Android;
     std::string language = "en";
+    bool languageGiven = false;  // --lang was on the command line
     int fps = 1000;
     std::string script;
     bool headless = false;
@@ -35,5 +36,9 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter);
 int runHeadless(const CommonOptions& o, std::function<std::string(engine::Engine&, const std::string&)> screenshot);
 
 std::string defaultAssetsDir();
+
+// The two-letter language of a locale name such as "ru_RU" or "pt-BR"; "unknown" for one that names
+// no language ("C", "POSIX", empty), as the phone reports a language it cannot tell.
+std::string languageOfLocale(const std::string& localeName);
 
 }  // namespace host
