@@ -211,8 +211,11 @@ const QImage& SceneRenderer::prepared(const std::string& path, const QImage& sou
     const auto key = std::make_tuple(path, packed(tintColor), size.width(), size.height());
     if (auto it = m_prepared.find(key); it != m_prepared.end()) return it->second;
     if (m_prepared.size() > 256) m_prepared.clear();  // a window being resized; start over
-    QImage img =
-        source.size() == size ? source.copy() : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Small pictures blown up (skins, pack icons: pixel art) keep their crisp pixels; others are smoothed.
+    const bool pixelArt = size.width() >= 2 * source.width() && size.height() >= 2 * source.height();
+    QImage img = source.size() == size ? source.copy()
+                                       : source.scaled(size, Qt::IgnoreAspectRatio,
+                                                       pixelArt ? Qt::FastTransformation : Qt::SmoothTransformation);
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!isWhite(tintColor)) tint(img, tintColor);
     return m_prepared.emplace(key, std::move(img)).first->second;
