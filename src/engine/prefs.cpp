@@ -8,19 +8,12 @@
 
 namespace engine {
 
-namespace {
-struct Stmt {
-    sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("preference store: ") + sqlite3_errmsg(db));
-    }
-    ~Stmt() { sqlite3_finalize(s); }
-};
-}  // namespace
 
 SqlitePrefs::SqlitePrefs(std::string path, Log& report) : m_path(std::move(path)), m_log(report) {
-    if (open()) return;
+    if (!open()) moveAside();
+}
+
+void SqlitePrefs::moveAside() {
     close();
     struct stat st {};
     if (::stat(m_path.c_str(), &st) == 0) {
@@ -73,24 +66,59 @@ bool SqlitePrefs::open() {
     return ok;
 }
 
+namespace {
+// A file that passed the check at open can still turn out damaged when a page is first read.
+bool isDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+// Runs one statement with the key (and value) bound; returns the step's result code and the first
+// column of a row in `out`.
+int run(sqlite3* db, const char* sql, const std::string& key, const int* value, int& out) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (value) sqlite3_bind_int(s, 2, *value);
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) out = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+}  // namespace
+
 int SqlitePrefs::getInt(const std::string& key, int defaultValue) {
-    Stmt st(m_db, "SELECT value FROM prefs WHERE key = ?1");
-    sqlite3_bind_text(st.s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st.s) == SQLITE_ROW) return sqlite3_column_int(st.s, 0);
-    return defaultValue;
+    int v = defaultValue;
+    int rc = run(m_db, "SELECT value FROM prefs WHERE key = ?1", key, nullptr, v);
+    if (isDamage(rc)) {
+        moveAside();
+        rc = run(m_db, "SELECT value FROM prefs WHERE key = ?1", key, nullptr, v);
+    }
+    return rc == SQLITE_ROW ? v : defaultValue;
 }
 
 bool SqlitePrefs::hasKey(const std::string& key) {
-    Stmt st(m_db, "SELECT 1 FROM prefs WHERE key = ?1");
-    sqlite3_bind_text(st.s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(st.s) == SQLITE_ROW;
+    int v = 0;
+    int rc = run(m_db, "SELECT 1 FROM prefs WHERE key = ?1", key, nullptr, v);
+    if (isDamage(rc)) {
+        moveAside();
+        rc = run(m_db, "SELECT 1 FROM prefs WHERE key = ?1", key, nullptr, v);
+    }
+    return rc == SQLITE_ROW;
 }
 
 void SqlitePrefs::setInt(const std::string& key, int value) {
-    Stmt st(m_db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    sqlite3_bind_text(st.s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st.s, 2, value);
-    if (sqlite3_step(st.s) != SQLITE_DONE)
+    static const char* sql =
+        "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+    int unused = 0;
+    int rc = run(m_db, sql, key, &value, unused);
+    if (isDamage(rc)) {
+        moveAside();
+        rc = run(m_db, sql, key, &value, unused);
+    }
+    if (rc != SQLITE_DONE)
         throw std::runtime_error("preference store: cannot write " + key + ": " + sqlite3_errmsg(m_db));
 }
 

@@ -23,6 +23,8 @@ public:
 private:
     bool open();
     void close();
+    // Renames the file aside and carries on with a fresh store (damage found at open or later).
+    void moveAside();
     std::string m_path;
     Log& m_log;
     sqlite3* m_db = nullptr;

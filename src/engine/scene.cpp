@@ -84,10 +84,18 @@ void Scene::start() {
         if (std::find(m_frameList.begin(), m_frameList.end(), c) != m_frameList.end()) frame.push_back(c);
     m_frameList = std::move(frame);
 
+    // A failing hook ends that hook only; the scene and the other components go on.
+    auto guarded = [&](Component* c, const char* hook, auto&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            m_engine.log().error(c->typeName() + "." + hook + " failed: " + e.what());
+        }
+    };
     const auto order = m_order;
     for (Component* c : order)
-        if (c->gameObject()->activeInHierarchy()) c->onActivated();
-    for (Component* c : order) c->onSceneStart();
+        if (c->gameObject()->activeInHierarchy()) guarded(c, "onActivated", [c] { c->onActivated(); });
+    for (Component* c : order) guarded(c, "onSceneStart", [c] { c->onSceneStart(); });
 }
 
 void Scene::activated(SceneObject& root) {
@@ -104,7 +112,12 @@ void Scene::activated(SceneObject& root) {
 void Scene::runFrameHooks() {
     for (std::size_t i = 0; i < m_frameList.size(); ++i) {
         Component* c = m_frameList[i];
-        if (c->gameObject()->activeInHierarchy()) c->onFrame();
+        if (!c->gameObject()->activeInHierarchy()) continue;
+        try {
+            c->onFrame();
+        } catch (const std::exception& e) {
+            m_engine.log().error(c->typeName() + ".onFrame failed: " + e.what());
+        }
     }
 }
 
@@ -184,14 +197,58 @@ void Scene::finish(Running& r) {
     --m_live;
 }
 
-void Scene::runRoutines(std::int64_t now, std::uint64_t frame) {
-    m_ready.clear();
-    while (!m_timed.empty() && m_timed.front().due <= now) {
-        std::pop_heap(m_timed.begin(), m_timed.end(), std::greater<>{});
-        m_ready.push_back(m_timed.back().r);
-        m_timed.pop_back();
+namespace {
+
+// Orders by start sequence. Small batches by comparison; the large batch of a burst (thousands of
+// routines due in one frame) by radix passes over the bytes in which the sequences differ.
+template <class T>
+void sortBySeq(std::vector<T>& v, std::vector<T>& spare) {
+    if (v.size() < 256) {
+        std::sort(v.begin(), v.end(), [](const T& a, const T& b) { return a.seq < b.seq; });
+        return;
     }
-    const std::size_t timedReady = m_ready.size();
+    std::uint64_t lo = v.front().seq, hi = lo;
+    for (const T& e : v) {
+        lo = std::min(lo, e.seq);
+        hi = std::max(hi, e.seq);
+    }
+    spare.resize(v.size());
+    for (int shift = 0; shift < 64 && ((hi - lo) >> shift) != 0; shift += 8) {
+        std::size_t start[257] = {};
+        for (const T& e : v) ++start[(((e.seq - lo) >> shift) & 0xff) + 1];
+        for (int i = 0; i < 256; ++i) start[i + 1] += start[i];
+        for (const T& e : v) spare[start[((e.seq - lo) >> shift) & 0xff]++] = e;
+        v.swap(spare);
+    }
+}
+
+}  // namespace
+
+void Scene::runRoutines(std::int64_t now, std::uint64_t frame) {
+    // Timed waits that are over. A few come off the heap one by one; when many are due in the same
+    // frame, one pass over the heap and a rebuild of what is left cost less than popping each.
+    std::vector<Timed> due;
+    due.swap(m_due);  // resuming may start routines: work on lists of our own
+    due.clear();
+    if (!m_timed.empty() && m_timed.front().due <= now) {
+        const std::size_t popLimit = 32 + m_timed.size() / 16;
+        while (!m_timed.empty() && m_timed.front().due <= now && due.size() < popLimit) {
+            std::pop_heap(m_timed.begin(), m_timed.end(), std::greater<>{});
+            due.push_back(m_timed.back());
+            m_timed.pop_back();
+        }
+        if (!m_timed.empty() && m_timed.front().due <= now) {
+            const auto rest = std::partition(m_timed.begin(), m_timed.end(), [now](const Timed& t) { return t.due > now; });
+            due.insert(due.end(), rest, m_timed.end());
+            m_timed.erase(rest, m_timed.end());
+            std::make_heap(m_timed.begin(), m_timed.end(), std::greater<>{});
+        }
+        sortBySeq(due, m_dueSpare);
+    }
+    // Condition and request waits that are over.
+    std::vector<Running*> other;
+    other.swap(m_ready);
+    other.clear();
     for (std::size_t i = 0; i < m_other.size();) {
         Running* r = m_other[i];
         auto& w = r->routine.handle().promise().wait;
@@ -201,23 +258,29 @@ void Scene::runRoutines(std::int64_t now, std::uint64_t frame) {
         else if (w.kind == detail::WaitKind::Request)
             ready = !w.request || w.request->isDone() || w.request->released();
         if (ready) {
-            m_ready.push_back(r);
+            other.push_back(r);
             m_other[i] = m_other.back();
             m_other.pop_back();
         } else {
             ++i;
         }
     }
-    if (m_ready.empty()) return;
-    // Oldest first. The timed ones come out of the heap by due time, so sort when mixed or tied.
-    if (timedReady != m_ready.size() || timedReady > 1)
-        std::sort(m_ready.begin(), m_ready.end(), [](Running* a, Running* b) { return a->seq < b->seq; });
-    const auto ready = m_ready;  // resuming may start routines and reuse the scratch list
-    for (Running* r : ready) {
-        auto& p = r->routine.handle().promise();
-        const std::int64_t t = p.wait.kind == detail::WaitKind::Seconds ? p.wait.due : now;
-        step(*r, t, frame);
+    std::sort(other.begin(), other.end(), [](Running* a, Running* b) { return a->seq < b->seq; });
+    // Oldest first over both lists, each routine once.
+    std::size_t t = 0, o = 0;
+    while (t < due.size() || o < other.size()) {
+        if (o == other.size() || (t < due.size() && due[t].seq < other[o]->seq)) {
+            step(*due[t].r, due[t].due, frame);
+            ++t;
+        } else {
+            step(*other[o], now, frame);
+            ++o;
+        }
     }
+    due.clear();
+    m_due.swap(due);
+    other.clear();
+    m_ready.swap(other);
 }
 
 void Scene::invokeLater(Component& owner, std::string_view op, double seconds) {

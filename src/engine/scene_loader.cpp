@@ -75,6 +75,9 @@ private:
             for (std::size_t i = 0; i < text.size() && i < e.byte; ++i)
                 if (text[i] == '\n') ++line;
             throw SceneError("Scene file " + file + ":" + std::to_string(line) + ": malformed JSON: " + e.what());
+        } catch (const json::exception& e) {
+            // Not a syntax error but still unreadable, e.g. a number too large for a double.
+            throw SceneError("Scene file " + file + ": malformed JSON: " + e.what());
         }
     }
 
@@ -337,8 +340,13 @@ private:
                         break;
                     case FieldKind::Number:
                         if (!v.is_number()) fail(p.file, p.object->path(), p.type->name, field, "expected a number");
-                        if (f->second.num == FieldDesc::Num::Int) *static_cast<int*>(addr) = v.get<int>();
-                        else if (f->second.num == FieldDesc::Num::Float) *static_cast<float*>(addr) = v.get<float>();
+                        if (f->second.num == FieldDesc::Num::Int) {
+                            // Converting a double outside int's range is undefined: refuse it.
+                            const double d = v.get<double>();
+                            if (!(d >= -2147483648.0 && d < 2147483648.0))
+                                fail(p.file, p.object->path(), p.type->name, field, "number out of range");
+                            *static_cast<int*>(addr) = v.is_number_float() ? static_cast<int>(d) : v.get<int>();
+                        } else if (f->second.num == FieldDesc::Num::Float) *static_cast<float*>(addr) = v.get<float>();
                         else *static_cast<double*>(addr) = v.get<double>();
                         break;
                 }

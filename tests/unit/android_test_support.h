@@ -26,13 +26,14 @@ inline std::string zipBytes(const ZipFiles& files) {
     if (!z) throw std::runtime_error("zip_open_from_source");
     zip_source_keep(buf);
     for (const auto& [name, content] : files) {
+        if (name.back() == '/') {
+            zip_dir_add(z, name.c_str(), ZIP_FL_ENC_RAW);
+            continue;
+        }
         void* copy = std::malloc(content.size() + 1);
         std::memcpy(copy, content.data(), content.size());
         zip_source_t* s = zip_source_buffer(z, copy, content.size(), 1);
-        if (name.back() == '/') {
-            zip_source_free(s);
-            zip_dir_add(z, name.c_str(), ZIP_FL_ENC_RAW);
-        } else if (zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_RAW) < 0) {
+        if (zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_RAW) < 0) {
             zip_source_free(s);
             throw std::runtime_error("zip_file_add " + name);
         }

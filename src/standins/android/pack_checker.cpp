@@ -151,7 +151,8 @@ std::string validateManifest(std::string_view text, Manifest& m) {
     json j;
     try {
         j = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for the parser, alike.
         return std::string("is not valid JSON (") + e.what() + ")";
     }
     if (!j.is_object()) return "is not a JSON object";
