@@ -122,9 +122,3 @@ void ADS::OnInterstitialPaid(const AdValue& value) {
     app().log().info("Interstitial ad received a paid event. (currency: " + value.currencyCode +
                      ", value: " + std::to_string(value.value));
 }
-
-// SDK callbacks do not come through here: they take the component's token on the main thread when
-// they are made (see ads_support::onMainThread). This is for work queued from the main thread itself.
-void ADS::onMain(std::function<void()> fn) {
-    app().postToMain(alive(), std::move(fn));
-}

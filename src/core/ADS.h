@@ -110,8 +110,6 @@ public:
     void ShowRewardedAd();
     void setActiveReward(SceneObject* object);
 
-    // Read by tests through the registry.
-    const std::string& adUnitId() const { return _adUnitId; }
 
 private:
     static void describeCore(TypeBuilder<ADS>& t);
@@ -145,8 +143,6 @@ private:
     void OnRewardedShowFailed(const AdError& error);
     void OnRewardedPaid(const AdValue& value);
     void OnRewardEarned(const Reward& reward);
-    // Hands an SDK callback to the main thread; dropped if this component is gone by then.
-    void onMain(std::function<void()> fn);
 
     std::string currentModKey1, currentModKey2, currentModKey3, currentBONUSKey;
     std::string _adUnitId;

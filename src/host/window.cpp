@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "host/ad_overlay.h"
 #include "host/input_router.h"
@@ -134,6 +135,11 @@ protected:
         const std::int64_t t = now();
         m_ads.draw(p, t);
         if (t < m_noticeUntil) drawNotice(p);
+        // The start-up benchmark times the process up to its first drawn frame.
+        if (m_exitAfterFirstFrame && !m_exitQueued) {
+            m_exitQueued = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -222,6 +228,11 @@ private:
     QTimer m_frameTimer;
     std::string m_notice;
     std::int64_t m_noticeUntil = 0;
+    const bool m_exitAfterFirstFrame = [] {
+        const char* v = std::getenv("BREVOX_EXIT_AFTER_FIRST_FRAME");
+        return v && std::string_view(v) == "1";
+    }();
+    bool m_exitQueued = false;
 };
 
 }  // namespace
