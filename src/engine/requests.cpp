@@ -1,8 +1,13 @@
 #include "requests.h"
 
+// libcurl is opened on the first web request, not linked: it and the TLS libraries it pulls in
+// cost more at start-up than the rest of the app, and most runs never make a web request.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine.h"
 #include "files.h"
@@ -38,36 +43,66 @@ std::size_t onData(char* p, std::size_t size, std::size_t n, void* user) {
     return len;
 }
 
+struct Curl {
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    bool ok = false;
+};
+
+// Opened once, by the first worker that needs it (a function-local static is thread-safe).
+const Curl& curl() {
+    static const Curl c = [] {
+        Curl k;
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return k;
+        auto sym = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            return fn != nullptr;
+        };
+        k.ok = sym(k.global_init, "curl_global_init") && sym(k.easy_init, "curl_easy_init") &&
+               sym(k.easy_setopt, "curl_easy_setopt") && sym(k.easy_perform, "curl_easy_perform") &&
+               sym(k.easy_getinfo, "curl_easy_getinfo") && sym(k.easy_cleanup, "curl_easy_cleanup") &&
+               sym(k.easy_strerror, "curl_easy_strerror") && k.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return k;
+    }();
+    return c;
+}
+
 Result fetchHttp(const std::string& url, const HttpLimits& limits) {
-    static const bool init = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == 0; }();
     Result r;
-    CURL* c = init ? curl_easy_init() : nullptr;
+    const Curl& k = curl();
+    CURL* c = k.ok ? k.easy_init() : nullptr;
     if (!c) {
         r.networkError = true;
-        r.error = "Cannot start the network request";
+        r.error = k.ok ? "Cannot start the network request" : "Web requests are not available: libcurl cannot be loaded";
         return r;
     }
     CurlSink sink{&r.body, limits.maxBytes};
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    const CURLcode rc = curl_easy_perform(c);
+    k.easy_setopt(c, CURLOPT_URL, url.c_str());
+    k.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    k.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    k.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    k.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    k.easy_setopt(c, CURLOPT_TIMEOUT, limits.timeoutSeconds);
+    k.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    k.easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    k.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    const CURLcode rc = k.easy_perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
+    k.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    k.easy_cleanup(c);
     if (sink.overflow) {
         r.networkError = true;
         r.error = "Response larger than " + std::to_string(limits.maxBytes) + " bytes";
         r.body.clear();
     } else if (rc != CURLE_OK) {
         r.networkError = true;
-        r.error = curl_easy_strerror(rc);
+        r.error = k.easy_strerror(rc);
         r.body.clear();
     } else if (status >= 400) {
         r.httpError = true;
