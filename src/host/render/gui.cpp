@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 
 namespace host::render {
@@ -19,18 +20,31 @@ void ensureGuiApplication() {
     (void)app;
 }
 
-void loadAppFonts() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+namespace {
+void addFonts(std::initializer_list<const char*> files) {
     const char* dir = "/usr/share/fonts/truetype/noto/";
-    for (const char* f :
-         {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"}) {
+    for (const char* f : files) {
         const QString path = QString::fromLatin1(dir) + QString::fromLatin1(f);
         if (QFontDatabase::addApplicationFont(path) < 0)
             std::cerr << "font " << path.toStdString()
                       << " cannot be loaded (install fonts-noto-core); using the system's fonts" << std::endl;
     }
+}
+}  // namespace
+
+void loadAppFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    addFonts({"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"});
+}
+
+void loadArabicFonts() {
+    // Registered on the first Arabic text, not at start-up: most runs never show one.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    addFonts({"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"});
 }
 
 }  // namespace host::render

@@ -191,6 +191,15 @@ void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRec
     p.restore();
 }
 
+namespace {
+// Arabic letters are two bytes in UTF-8, led by 0xD8 to 0xDB (U+0600 to U+06FF).
+bool hasArabic(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0xD8 && c <= 0xDB) return true;
+    return false;
+}
+}  // namespace
+
 const SceneRenderer::Picture& SceneRenderer::picture(const std::string& path) {
     auto it = m_pictures.find(path);
     if (it != m_pictures.end()) return it->second;
@@ -198,7 +207,11 @@ const SceneRenderer::Picture& SceneRenderer::picture(const std::string& path) {
     const bool inside = path.find("..") == std::string::npos && path.front() != '/';
     if (inside) {
         Files& files = m_engine.files();
-        pic.image = QImage(QString::fromStdString(files.join(files.assetsPath(), path)));
+        // Naming the format spares the probing of every image plugin on the first picture.
+        const auto dot = path.rfind('.');
+        const std::string format = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+        pic.image = QImage(QString::fromStdString(files.join(files.assetsPath(), path)),
+                           format.empty() ? nullptr : format.c_str());
         if (!pic.image.isNull()) pic.image = pic.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     if (pic.image.isNull())
@@ -229,6 +242,7 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
         return e;
     e.revision = label.revision();
     e.text = label.text();
+    if (hasArabic(e.text)) loadArabicFonts();
     e.fontSize = label.fontSize;
     e.width = width;
     e.wrap = label.wrap;
