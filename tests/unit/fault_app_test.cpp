@@ -44,7 +44,7 @@ struct Child {
     Clock::duration firstStep{}, lastStep{};  // from the start to the first and last "DownloadFile" line
 };
 
-// Runs the app on `args`; kills it with SIGKILL after `killAfter` (never when it is zero). Its output
+// Runs the app on `args`; kills it with SIGKILL `killAfter` after its first unlocking step (never when it is zero). Its output
 // goes to a terminal so that each log line is out as soon as it is written, as on a console.
 Child runApp(const std::vector<std::string>& args, Clock::duration killAfter, rlim_t fileSizeLimit = 0) {
     int master = -1, slave = -1;
@@ -76,7 +76,9 @@ Child runApp(const std::vector<std::string>& args, Clock::duration killAfter, rl
     ::close(slave);
     Child c;
     const auto start = Clock::now();
-    const auto deadline = Clock::now() + (killAfter.count() ? killAfter : std::chrono::seconds(30));
+    // The kill is timed from the first unlocking step, so that a loaded machine, on which the app
+    // starts more slowly, still has most kills land among the steps.
+    auto deadline = Clock::now() + std::chrono::seconds(30);
     char buf[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -92,7 +94,10 @@ Child runApp(const std::vector<std::string>& args, Clock::duration killAfter, rl
         c.out.append(buf, static_cast<std::size_t>(n));
         if (std::string_view(buf, static_cast<std::size_t>(n)).find("DownloadFile") != std::string_view::npos) {
             c.lastStep = Clock::now() - start;
-            if (c.firstStep == Clock::duration{}) c.firstStep = c.lastStep;
+            if (c.firstStep == Clock::duration{}) {
+                c.firstStep = c.lastStep;
+                if (killAfter.count()) deadline = Clock::now() + killAfter;
+            }
         }
     }
     ::close(master);
@@ -180,11 +185,10 @@ TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAParti
     ASSERT_EQ(storedUnlocks(root + "/whole").size(), std::size(kUnlockKeys));
 
     std::mt19937 rng(9091);
-    // Most kills land among the steps, a few during start-up.
+    // Kills land anywhere among the steps, counted from the first one.
     using std::chrono::microseconds;
-    const long long stepsFrom = std::chrono::duration_cast<microseconds>(whole.firstStep).count();
-    const long long stepsTo = std::chrono::duration_cast<microseconds>(whole.lastStep).count();
-    std::uniform_int_distribution<long long> delay(stepsFrom * 3 / 4, std::max(stepsTo, stepsFrom + 1000));
+    const long long span = std::chrono::duration_cast<microseconds>(whole.lastStep - whole.firstStep).count();
+    std::uniform_int_distribution<long long> delay(0, std::max(span, 1000LL));
     int trials = 0, killed = 0, lost = 0, partial = 0, copiesLost = 0;
     std::set<std::string> leftovers;
     for (int f = 0; f < kFolders; ++f) {
