@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 constexpr std::size_t kFileBytes = 256u << 20;
 
@@ -149,21 +151,24 @@ void BM_Stage256MiB_PlainReadWrite(benchmark::State& state) {
     for (auto _ : state) {
         const Run r = inChild([&] {
             const auto t0 = Clock::now();
-            const int in = ::open(s.source.c_str(), O_RDONLY);
-            std::vector<char> buf(kFileBytes);
-            for (std::size_t done = 0; done < buf.size();) {
-                const ssize_t n = ::read(in, buf.data() + done, buf.size() - done);
-                if (n <= 0) std::abort();
-                done += static_cast<std::size_t>(n);
+            {
+                // The buffer is freed inside the timed part, as the app's request is when its routine ends.
+                const int in = ::open(s.source.c_str(), O_RDONLY);
+                std::vector<char> buf(kFileBytes);
+                for (std::size_t done = 0; done < buf.size();) {
+                    const ssize_t n = ::read(in, buf.data() + done, buf.size() - done);
+                    if (n <= 0) std::abort();
+                    done += static_cast<std::size_t>(n);
+                }
+                ::close(in);
+                const int out = ::open(s.target().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                for (std::size_t done = 0; done < buf.size();) {
+                    const ssize_t n = ::write(out, buf.data() + done, buf.size() - done);
+                    if (n <= 0) std::abort();
+                    done += static_cast<std::size_t>(n);
+                }
+                ::close(out);
             }
-            ::close(in);
-            const int out = ::open(s.target().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            for (std::size_t done = 0; done < buf.size();) {
-                const ssize_t n = ::write(out, buf.data() + done, buf.size() - done);
-                if (n <= 0) std::abort();
-                done += static_cast<std::size_t>(n);
-            }
-            ::close(out);
             return since(t0);
         });
         state.SetIterationTime(r.seconds);

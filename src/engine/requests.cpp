@@ -6,6 +6,12 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 
@@ -22,6 +28,8 @@ struct Result {
     bool networkError = false, httpError = false;
     std::string error;
     Bytes body;
+    std::unique_ptr<std::uint8_t[]> file;
+    std::size_t fileSize = 0;
 };
 
 bool isHttp(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
@@ -113,11 +121,31 @@ Result fetchHttp(const std::string& url, const HttpLimits& limits) {
 
 Result readAsset(const std::string& path) {
     Result r;
-    if (!readFile(path, r.body, r.error)) {
+    // Read straight into an uninitialised buffer: a large add-on is then touched once, by the read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    auto fail = [&](const std::string& why) {
         // A local read that fails is reported the way a failed connection is.
         r.networkError = true;
-        r.body.clear();
+        r.error = "Cannot read " + path + ": " + why;
+        r.file.reset();
+        r.fileSize = 0;
+        if (fd >= 0) ::close(fd);
+        return std::move(r);
+    };
+    if (fd < 0) return fail(std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file");
+    r.fileSize = static_cast<std::size_t>(st.st_size);
+    r.file.reset(new (std::nothrow) std::uint8_t[r.fileSize ? r.fileSize : 1]);
+    if (!r.file) return fail("not enough memory");
+    for (std::size_t done = 0; done < r.fileSize;) {
+        const ssize_t n = ::read(fd, r.file.get() + done, r.fileSize - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(std::strerror(errno));
+        if (n == 0) return fail("file shrank while read");
+        done += static_cast<std::size_t>(n);
     }
+    ::close(fd);
     return r;
 }
 
@@ -175,6 +203,8 @@ void RequestWorker::run() {
             s->httpError = result->httpError;
             s->error = std::move(result->error);
             s->body = std::move(result->body);
+            s->file = std::move(result->file);
+            s->fileSize = result->fileSize;
             s->done = true;
         });
         {
@@ -216,7 +246,7 @@ const std::string& AssetRequest::error() const {
     static const std::string none;
     return m_state ? m_state->error : none;
 }
-ByteView AssetRequest::data() const { return m_state ? ByteView(m_state->body) : ByteView(); }
+ByteView AssetRequest::data() const { return m_state ? m_state->bytes() : ByteView(); }
 
 void detail::RoutinePromise::RequestAwaiter::await_suspend(std::coroutine_handle<>) const {
     p->wait = {};
