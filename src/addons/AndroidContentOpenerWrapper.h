@@ -19,9 +19,9 @@ public:
     static void forgetHandles();
 
 private:
-    static std::shared_ptr<AndroidJavaClass> AJC();
-    static std::shared_ptr<AndroidJavaObject> Context();
+    static std::shared_ptr<AndroidClass> AJC();
+    static std::shared_ptr<AndroidObject> Context();
 
-    static inline std::shared_ptr<AndroidJavaClass> m_ajc;
-    static inline std::shared_ptr<AndroidJavaObject> m_context;
+    static inline std::shared_ptr<AndroidClass> m_ajc;
+    static inline std::shared_ptr<AndroidObject> m_context;
 };

@@ -12,8 +12,8 @@ std::shared_ptr<T> required(std::shared_ptr<T> p, const std::string& what) {
     return p;
 }
 
-std::shared_ptr<AndroidJavaObject> objectOf(const JavaValue& v, const std::string& what) {
-    if (const auto* o = std::get_if<std::shared_ptr<AndroidJavaObject>>(&v); o && *o) return *o;
+std::shared_ptr<AndroidObject> objectOf(const JavaValue& v, const std::string& what) {
+    if (const auto* o = std::get_if<std::shared_ptr<AndroidObject>>(&v); o && *o) return *o;
     throw AndroidException(what + " is not an object");
 }
 }  // namespace

@@ -94,7 +94,7 @@ void Scene::start() {
     };
     const auto order = m_order;
     for (Component* c : order)
-        if (c->gameObject()->activeInHierarchy()) guarded(c, "onActivated", [c] { c->onActivated(); });
+        if (c->sceneObject()->activeInHierarchy()) guarded(c, "onActivated", [c] { c->onActivated(); });
     for (Component* c : order) guarded(c, "onSceneStart", [c] { c->onSceneStart(); });
 }
 
@@ -112,7 +112,7 @@ void Scene::activated(SceneObject& root) {
 void Scene::runFrameHooks() {
     for (std::size_t i = 0; i < m_frameList.size(); ++i) {
         Component* c = m_frameList[i];
-        if (!c->gameObject()->activeInHierarchy()) continue;
+        if (!c->sceneObject()->activeInHierarchy()) continue;
         try {
             c->onFrame();
         } catch (const std::exception& e) {

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-class AndroidJavaObject;
+class AndroidObject;
 using JavaValue = std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                               std::shared_ptr<AndroidJavaObject>>;
+                               std::shared_ptr<AndroidObject>>;
 using JavaArgs = std::vector<JavaValue>;
 
 class AndroidException : public std::runtime_error {
@@ -18,17 +18,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class AndroidJavaObject {
+class AndroidObject {
 public:
-    virtual ~AndroidJavaObject() = default;
+    virtual ~AndroidObject() = default;
     virtual const std::string& className() const = 0;
     virtual JavaValue Call(const std::string& method, const JavaArgs& args) = 0;
     virtual JavaValue Get(const std::string& field) = 0;
 };
 
-class AndroidJavaClass {
+class AndroidClass {
 public:
-    virtual ~AndroidJavaClass() = default;
+    virtual ~AndroidClass() = default;
     virtual const std::string& name() const = 0;
     virtual JavaValue GetStatic(const std::string& field) = 0;
     virtual JavaValue CallStatic(const std::string& method, const JavaArgs& args) = 0;
@@ -40,7 +40,7 @@ public:
     // The engine's Android-side host class, whose static field "currentActivity" is the activity
     // that hosts the app.
     static constexpr const char* kHostClass = "app.brevox.engine.BrevoxPlayer";
-    virtual std::shared_ptr<AndroidJavaClass> FindClass(const std::string& name) = 0;
-    virtual std::shared_ptr<AndroidJavaObject> NewObject(const std::string& className,
+    virtual std::shared_ptr<AndroidClass> FindClass(const std::string& name) = 0;
+    virtual std::shared_ptr<AndroidObject> NewObject(const std::string& className,
                                                          const JavaArgs& args) = 0;
 };

@@ -33,7 +33,7 @@ public:
     virtual void onDragStart() {}
     virtual void onDrag(Vec2 delta) { (void)delta; }
 
-    SceneObject* gameObject() const { return m_object; }
+    SceneObject* sceneObject() const { return m_object; }
     const std::string& typeName() const { return m_typeName; }
     // Expires when the component is destroyed; queued actions and SDK listeners hold it.
     AliveToken alive() const { return m_alive; }

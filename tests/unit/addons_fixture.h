@@ -21,10 +21,10 @@ struct AndroidRecord {
     int activityReads = 0;
     std::vector<std::pair<std::string, JavaArgs>> staticCalls;  // on the content opener
     bool activityFails = false;
-    std::weak_ptr<AndroidJavaClass> lastHostClass;
+    std::weak_ptr<AndroidClass> lastHostClass;
 };
 
-class FakeActivity : public AndroidJavaObject {
+class FakeActivity : public AndroidObject {
 public:
     const std::string& className() const override { return m_name; }
     JavaValue Call(const std::string&, const JavaArgs&) override { return {}; }
@@ -34,7 +34,7 @@ private:
     std::string m_name = "android.app.Activity";
 };
 
-class FakeClass : public AndroidJavaClass {
+class FakeClass : public AndroidClass {
 public:
     FakeClass(std::string name, std::shared_ptr<AndroidRecord> rec, std::shared_ptr<FakeActivity> activity)
         : m_name(std::move(name)), m_rec(std::move(rec)), m_activity(std::move(activity)) {}
@@ -44,7 +44,7 @@ public:
             throw AndroidException("no field " + field);
         ++m_rec->activityReads;
         if (m_rec->activityFails) throw AndroidException("activity not ready");
-        return std::shared_ptr<AndroidJavaObject>(m_activity);
+        return std::shared_ptr<AndroidObject>(m_activity);
     }
     JavaValue CallStatic(const std::string& method, const JavaArgs& args) override {
         m_rec->staticCalls.emplace_back(m_name + "." + method, args);
@@ -60,13 +60,13 @@ private:
 class FakeAndroid : public AndroidBridge {
 public:
     explicit FakeAndroid(std::shared_ptr<AndroidRecord> rec) : m_rec(std::move(rec)) {}
-    std::shared_ptr<AndroidJavaClass> FindClass(const std::string& name) override {
+    std::shared_ptr<AndroidClass> FindClass(const std::string& name) override {
         m_rec->classesFound.push_back(name);
         auto c = std::make_shared<FakeClass>(name, m_rec, activity);
         if (name == kHostClass) m_rec->lastHostClass = c;
         return c;
     }
-    std::shared_ptr<AndroidJavaObject> NewObject(const std::string& className, const JavaArgs&) override {
+    std::shared_ptr<AndroidObject> NewObject(const std::string& className, const JavaArgs&) override {
         throw AndroidException("no class " + className);
     }
     std::shared_ptr<FakeActivity> activity = std::make_shared<FakeActivity>();

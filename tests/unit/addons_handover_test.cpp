@@ -44,7 +44,7 @@ TEST_F(AddonsTest, EachHandOverPassesTheActivityThenTheStoragePathOfItsEntrysFil
         const auto& [method, args] = android->staticCalls[0];
         EXPECT_EQ(method, std::string(AndroidContentOpenerWrapper::kOpenerClass) + ".OpenContent");
         ASSERT_EQ(args.size(), 2u);
-        const auto* activity = std::get_if<std::shared_ptr<AndroidJavaObject>>(&args[0]);
+        const auto* activity = std::get_if<std::shared_ptr<AndroidObject>>(&args[0]);
         ASSERT_TRUE(activity && *activity);
         EXPECT_EQ((*activity)->className(), "android.app.Activity");
         EXPECT_EQ(std::get<std::string>(args[1]), storage() + "/" + c.name);

@@ -18,7 +18,7 @@ protected:
         intent->Call("setAction", {intentClass->GetStatic("ACTION_SEND")});
         intent->Call("putExtra", {intentClass->GetStatic("EXTRA_TEXT"), text});
         intent->Call("setType", {std::string("text/plain")});
-        auto activity = std::get<std::shared_ptr<AndroidJavaObject>>(host->GetStatic("currentActivity"));
+        auto activity = std::get<std::shared_ptr<AndroidObject>>(host->GetStatic("currentActivity"));
         auto chooser = intentClass->CallStatic("createChooser", {intent, std::string("Share")});
         activity->Call("startActivity", {chooser});
     }
@@ -82,7 +82,7 @@ TEST_F(AndroidBridgeTest, UnknownNamesAndWrongArgumentsRaiseAndroidErrors) {
     auto opener = bridge->FindClass("com.moonharbor.pelko.veltoplugin.ContentOpener");
     auto activity = bridge->FindClass(AndroidBridge::kHostClass)->GetStatic("currentActivity");
     auto intent = bridge->NewObject("android.content.Intent", {});
-    auto activityObject = std::get<std::shared_ptr<AndroidJavaObject>>(activity);
+    auto activityObject = std::get<std::shared_ptr<AndroidObject>>(activity);
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
         {[&] { bridge->FindClass("android.content.Intnet"); }, "ClassNotFoundException: android.content.Intnet"},
         {[&] { bridge->NewObject("java.io.File", {std::string("/x")}); }, "ClassNotFoundException: java.io.File"},
@@ -128,12 +128,12 @@ TEST_F(AndroidBridgeTest, UnknownNamesAndWrongArgumentsRaiseAndroidErrors) {
 
 TEST_F(AndroidBridgeTest, CountsTheHandlesThatAreStillAlive) {
     EXPECT_EQ(bridge->liveHandles(), 0u);
-    std::shared_ptr<AndroidJavaObject> activity;
+    std::shared_ptr<AndroidObject> activity;
     {
         // A temporary class handle to read the activity, released at once: only the activity stays.
         auto host = bridge->FindClass(AndroidBridge::kHostClass);
         EXPECT_EQ(bridge->liveHandles(), 1u);
-        activity = std::get<std::shared_ptr<AndroidJavaObject>>(host->GetStatic("currentActivity"));
+        activity = std::get<std::shared_ptr<AndroidObject>>(host->GetStatic("currentActivity"));
         EXPECT_EQ(bridge->liveHandles(), 2u);
     }
     EXPECT_EQ(bridge->liveHandles(), 1u);

@@ -29,7 +29,7 @@ std::string show(const JavaArgs& args) {
     return "(" + s + ")";
 }
 
-class FakeObject : public AndroidJavaObject {
+class FakeObject : public AndroidObject {
 public:
     FakeObject(CallLog& log, std::string cls, std::string label)
         : m_log(log), m_class(std::move(cls)), m_label(std::move(label)) {}
@@ -51,12 +51,12 @@ private:
 
 std::string show(const JavaValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) return "\"" + *s + "\"";
-    if (const auto* o = std::get_if<std::shared_ptr<AndroidJavaObject>>(&v))
+    if (const auto* o = std::get_if<std::shared_ptr<AndroidObject>>(&v))
         return *o ? "<" + static_cast<FakeObject&>(**o).label() + ">" : "<null>";
     return "?";
 }
 
-class FakeClass : public AndroidJavaClass {
+class FakeClass : public AndroidClass {
 public:
     FakeClass(CallLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
     const std::string& name() const override { return m_name; }
@@ -65,14 +65,14 @@ public:
         if (field == "ACTION_SEND") return std::string("android.intent.action.SEND");
         if (field == "EXTRA_TEXT") return std::string("android.intent.extra.TEXT");
         if (field == "currentActivity")
-            return std::shared_ptr<AndroidJavaObject>(
+            return std::shared_ptr<AndroidObject>(
                 std::make_shared<FakeObject>(m_log, "android.app.Activity", "activity"));
         return {};
     }
     JavaValue CallStatic(const std::string& method, const JavaArgs& args) override {
         m_log.note(m_name + "." + method + show(args));
         if (method == "createChooser")
-            return std::shared_ptr<AndroidJavaObject>(std::make_shared<FakeObject>(m_log, m_name, "chooser"));
+            return std::shared_ptr<AndroidObject>(std::make_shared<FakeObject>(m_log, m_name, "chooser"));
         return {};
     }
 
@@ -84,11 +84,11 @@ private:
 class FakeBridge : public AndroidBridge {
 public:
     explicit FakeBridge(CallLog& log) : m_log(log) {}
-    std::shared_ptr<AndroidJavaClass> FindClass(const std::string& name) override {
+    std::shared_ptr<AndroidClass> FindClass(const std::string& name) override {
         m_log.note("FindClass " + name);
         return std::make_shared<FakeClass>(m_log, name);
     }
-    std::shared_ptr<AndroidJavaObject> NewObject(const std::string& className, const JavaArgs& args) override {
+    std::shared_ptr<AndroidObject> NewObject(const std::string& className, const JavaArgs& args) override {
         m_log.note("NewObject " + className + show(args));
         return std::make_shared<FakeObject>(m_log, className, "intent");
     }

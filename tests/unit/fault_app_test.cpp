@@ -42,11 +42,19 @@ struct Child {
     bool killed = false;
     std::string out;  // stdout and stderr, as far as they were written
     Clock::duration firstStep{}, lastStep{};  // from the start to the first and last "DownloadFile" line
+    int steps = 0;                            // "DownloadFile" lines seen
 };
 
-// Runs the app on `args`; kills it with SIGKILL `killAfter` after its first unlocking step (never when it is zero). Its output
+// Runs the app on `args`; kills it with SIGKILL as `kill` says. Its output
 // goes to a terminal so that each log line is out as soon as it is written, as on a console.
-Child runApp(const std::vector<std::string>& args, Clock::duration killAfter, rlim_t fileSizeLimit = 0) {
+// When to kill: `after` past the moment the app logs its `atStep`-th unlocking step (never when
+// `atStep` is 0). Counting the app's own steps keeps the kills among them however loaded the machine is.
+struct KillPlan {
+    int atStep = 0;
+    Clock::duration after{};
+};
+
+Child runApp(const std::vector<std::string>& args, KillPlan kill, rlim_t fileSizeLimit = 0) {
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
     termios raw{};
@@ -91,13 +99,12 @@ Child runApp(const std::vector<std::string>& args, Clock::duration killAfter, rl
         if (ready == 0) continue;
         const ssize_t n = ::read(master, buf, sizeof buf);
         if (n <= 0) break;  // EIO once the child's side is closed
+        const std::size_t from = c.out.size() >= 11 ? c.out.size() - 11 : 0;  // a mark split across reads
         c.out.append(buf, static_cast<std::size_t>(n));
-        if (std::string_view(buf, static_cast<std::size_t>(n)).find("DownloadFile") != std::string_view::npos) {
+        for (auto at = c.out.find("DownloadFile", from); at != std::string::npos; at = c.out.find("DownloadFile", at + 1)) {
             c.lastStep = Clock::now() - start;
-            if (c.firstStep == Clock::duration{}) {
-                c.firstStep = c.lastStep;
-                if (killAfter.count()) deadline = Clock::now() + killAfter;
-            }
+            if (c.firstStep == Clock::duration{}) c.firstStep = c.lastStep;
+            if (++c.steps == kill.atStep) deadline = Clock::now() + kill.after;
         }
     }
     ::close(master);
@@ -185,10 +192,11 @@ TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAParti
     ASSERT_EQ(storedUnlocks(root + "/whole").size(), std::size(kUnlockKeys));
 
     std::mt19937 rng(9091);
-    // Kills land anywhere among the steps, counted from the first one.
+    // Each kill lands after a random step, somewhere within the time one step takes.
     using std::chrono::microseconds;
     const long long span = std::chrono::duration_cast<microseconds>(whole.lastStep - whole.firstStep).count();
-    std::uniform_int_distribution<long long> delay(0, std::max(span, 1000LL));
+    std::uniform_int_distribution<int> atStep(1, kStepsPerRun - 1);
+    std::uniform_int_distribution<long long> delay(0, std::max(span / (kStepsPerRun - 1), 200LL));
     int trials = 0, killed = 0, lost = 0, partial = 0, copiesLost = 0;
     std::set<std::string> leftovers;
     for (int f = 0; f < kFolders; ++f) {
@@ -198,7 +206,7 @@ TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAParti
         std::set<std::string> seen;  // unlocks found stored in an earlier trial on this folder
         for (int t = 0; t < kTrialsPerFolder; ++t) {
             const Child c = runApp({"--headless", "--script", script, "--scene", "2", "--data", data},
-                                   microseconds(delay(rng) + 1));
+                                   {atStep(rng), microseconds(delay(rng))});
             ++trials;
             killed += c.killed;
             if (!c.killed) {

@@ -152,7 +152,7 @@ SceneObject* Runner::ref(const Command& c, const std::string& r) {
     std::string unused;
     Component* comp = component(c, spec + ".x", unused);
     if (!comp) return nullptr;
-    if (field.empty()) return comp->gameObject();
+    if (field.empty()) return comp->sceneObject();
     const TypeDesc* d = Registry::instance().find(comp->typeName());
     auto f = d->fields.find(field);
     if (f == d->fields.end()) throw Malformed(comp->typeName() + " has no field " + field);

@@ -98,7 +98,7 @@ std::vector<std::string> describeAll(const JavaArgs& args) {
     return r;
 }
 
-class ClassHandle final : public AndroidJavaClass {
+class ClassHandle final : public AndroidClass {
 public:
     ClassHandle(std::shared_ptr<Core> core, std::string name) : m_core(std::move(core)), m_name(std::move(name)) {
         ++m_core->live;
@@ -113,7 +113,7 @@ private:
     std::string m_name;
 };
 
-class ObjectHandle final : public AndroidJavaObject {
+class ObjectHandle final : public AndroidObject {
 public:
     ObjectHandle(std::shared_ptr<Core> core, std::shared_ptr<ObjectState> state)
         : m_core(std::move(core)), m_state(std::move(state)) {
@@ -134,7 +134,7 @@ private:
 };
 
 const ObjectHandle* asObject(const JavaValue& v) {
-    const auto* p = std::get_if<std::shared_ptr<AndroidJavaObject>>(&v);
+    const auto* p = std::get_if<std::shared_ptr<AndroidObject>>(&v);
     return p && *p ? dynamic_cast<const ObjectHandle*>(p->get()) : nullptr;
 }
 
@@ -159,7 +159,7 @@ std::string typeName(const JavaValue& v) {
         case 4:
             return "String";
         default: {
-            const auto& p = std::get<std::shared_ptr<AndroidJavaObject>>(v);
+            const auto& p = std::get<std::shared_ptr<AndroidObject>>(v);
             return p ? p->className() : "null";
         }
     }
@@ -179,7 +179,7 @@ std::string describe(const JavaValue& v) {
             return quote(std::get<std::string>(v));
         default: {
             if (const auto* o = asObject(v)) return o->state()->ref();
-            const auto& p = std::get<std::shared_ptr<AndroidJavaObject>>(v);
+            const auto& p = std::get<std::shared_ptr<AndroidObject>>(v);
             return p ? p->className() + "@?" : "null";
         }
     }
@@ -343,14 +343,14 @@ DesktopBridge::~DesktopBridge() {
     m_core->opener.reset();
 }
 
-std::shared_ptr<AndroidJavaClass> DesktopBridge::FindClass(const std::string& name) {
+std::shared_ptr<AndroidClass> DesktopBridge::FindClass(const std::string& name) {
     m_core->enter({BridgeCall::Kind::FindClass, name, "", {}});
     if (name != kIntentClass && name != kHostClass && name != kContentOpenerClass && name != kActivityClass)
         throw AndroidException("ClassNotFoundException: " + name);
     return std::make_shared<ClassHandle>(m_core, name);
 }
 
-std::shared_ptr<AndroidJavaObject> DesktopBridge::NewObject(const std::string& className, const JavaArgs& args) {
+std::shared_ptr<AndroidObject> DesktopBridge::NewObject(const std::string& className, const JavaArgs& args) {
     m_core->enter({BridgeCall::Kind::NewObject, className, "", describeAll(args)});
     if (className == kIntentClass && (args.empty() || (args.size() == 1 && isString(args[0])))) {
         auto s = m_core->newState(kIntentClass);

@@ -39,8 +39,8 @@ public:
     DesktopBridge(engine::Engine& engine, Presenter* presenter, std::string gameFolder);
     ~DesktopBridge() override;
 
-    std::shared_ptr<AndroidJavaClass> FindClass(const std::string& name) override;
-    std::shared_ptr<AndroidJavaObject> NewObject(const std::string& className, const JavaArgs& args) override;
+    std::shared_ptr<AndroidClass> FindClass(const std::string& name) override;
+    std::shared_ptr<AndroidObject> NewObject(const std::string& className, const JavaArgs& args) override;
 
     const std::vector<BridgeCall>& calls() const;
     std::vector<std::string> callTexts() const;
