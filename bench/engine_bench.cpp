@@ -114,7 +114,9 @@ BENCHMARK(BM_Frame_MainSceneIdle);
 // their due times differ, all due again in every measured frame one second apart.
 constexpr int kRoutines = 10000;
 
-std::int64_t spreadDue(int i) { return 1 + (static_cast<std::int64_t>(i) * 7919) % 999983; }
+std::int64_t spreadDue(int i) {
+    return 1 + (static_cast<std::int64_t>(i) * 7919) % 999983;
+}
 
 Routine waitsForever(double firstWait) {
     co_await WaitSeconds{firstWait};
@@ -125,7 +127,8 @@ void BM_Resume10000_Routines(benchmark::State& state) {
     TinyAssets assets;
     auto e = assets.start();
     Component& owner = *e->scene()->findComponent("BenchProbe");
-    for (int i = 0; i < kRoutines; ++i) owner.startRoutine("wait", waitsForever(static_cast<double>(spreadDue(i)) / 1e6));
+    for (int i = 0; i < kRoutines; ++i)
+        owner.startRoutine("wait", waitsForever(static_cast<double>(spreadDue(i)) / 1e6));
     std::int64_t now = 0;
     e->frame(now);
     for (auto _ : state) {
@@ -141,7 +144,8 @@ void BM_Resume10000_Routines_60fps(benchmark::State& state) {
     TinyAssets assets;
     auto e = assets.start();
     Component& owner = *e->scene()->findComponent("BenchProbe");
-    for (int i = 0; i < kRoutines; ++i) owner.startRoutine("wait", waitsForever(static_cast<double>(spreadDue(i)) / 1e6));
+    for (int i = 0; i < kRoutines; ++i)
+        owner.startRoutine("wait", waitsForever(static_cast<double>(spreadDue(i)) / 1e6));
     std::int64_t now = 0;
     e->frame(now);
     for (auto _ : state) {
@@ -174,9 +178,13 @@ void plainHeap(benchmark::State& state) {
         benchmark::DoNotOptimize(ready.data());
     }
 }
-void BM_Resume10000_PlainHeap(benchmark::State& state) { plainHeap<1000000>(state); }
+void BM_Resume10000_PlainHeap(benchmark::State& state) {
+    plainHeap<1000000>(state);
+}
 BENCHMARK(BM_Resume10000_PlainHeap)->Unit(benchmark::kMicrosecond);
-void BM_Resume10000_PlainHeap_60fps(benchmark::State& state) { plainHeap<kFrameMicros>(state); }
+void BM_Resume10000_PlainHeap_60fps(benchmark::State& state) {
+    plainHeap<kFrameMicros>(state);
+}
 BENCHMARK(BM_Resume10000_PlainHeap_60fps)->Unit(benchmark::kMicrosecond);
 
 std::string readText(const std::string& path) {

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json sceneJson = {{"objects", {{{"name", "A"}, {"image", {{"color", j}}}}}}};
     engine::Scene scene(e, 2, "colour.json");
     try {
-        engine::loadSceneText(scene, e.scenesDir(), "colour.json", sceneJson.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        engine::loadSceneText(scene, e.scenesDir(), "colour.json",
+                              sceneJson.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } catch (const engine::SceneError&) {
     }
     return 0;

@@ -1,11 +1,12 @@
 // The preference store file: whatever bytes are found under prefs.db, the store opens (keeping a
 // damaged file aside), reads and writes.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = dir + "/prefs.db";
     // What the last input left: the store, its journal, the copy kept aside.
     for (const char* leftover : {"", "-journal", ".corrupt"}) ::unlink((path + leftover).c_str());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     engine::LogHub log;
     {
         engine::SqlitePrefs prefs(path, log);

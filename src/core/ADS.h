@@ -16,16 +16,16 @@ public:
     static void describe(TypeBuilder<ADS>& t);
 
     // Class-level state.
-    static inline int ads = 0;                 // pacing state, 1..4
-    static inline bool interIsShow = false;    // the paced interstitial is over
-    static inline bool isDown = false;         // next reward unlocks the selected add-on
-    static inline bool isDownBonus = false;    // next reward unlocks the bonus pack
+    static inline int ads = 0;                       // pacing state, 1..4
+    static inline bool interIsShow = false;          // the paced interstitial is over
+    static inline bool isDown = false;               // next reward unlocks the selected add-on
+    static inline bool isDownBonus = false;          // next reward unlocks the bonus pack
     static inline std::function<void()> initAction;  // posted on AdMob's initialisation
 
     // Scene references.
     Image* progressBar = nullptr;
-    SceneObject *s1 = nullptr, *s2 = nullptr, *s3 = nullptr, *s4 = nullptr, *s5 = nullptr, *s6 = nullptr,
-                *s7 = nullptr, *s8 = nullptr, *s9 = nullptr, *s10 = nullptr, *s11 = nullptr, *s12 = nullptr;
+    SceneObject *s1 = nullptr, *s2 = nullptr, *s3 = nullptr, *s4 = nullptr, *s5 = nullptr, *s6 = nullptr, *s7 = nullptr,
+                *s8 = nullptr, *s9 = nullptr, *s10 = nullptr, *s11 = nullptr, *s12 = nullptr;
     SceneObject *rewardFile = nullptr, *rewardFile_finish = nullptr, *rewardBonus = nullptr,
                 *rewardBonus_finish = nullptr;
     Image* toast = nullptr;
@@ -110,7 +110,6 @@ public:
     void ShowRewardedAd();
     void setActiveReward(SceneObject* object);
 
-
 private:
     static void describeCore(TypeBuilder<ADS>& t);
     static void describeAddons(TypeBuilder<ADS>& t);
@@ -121,8 +120,8 @@ private:
 
     void LoadContent(const std::string& path);
     static Routine copyRoutine(const std::string* nameField);  // shared by the four copy routines
-    Routine handOver(const std::string* nameField);      // shared by the four hand-over routines
-    Routine saveRoutine(int k);                          // shared by save1..save9
+    Routine handOver(const std::string* nameField);            // shared by the four hand-over routines
+    Routine saveRoutine(int k);                                // shared by save1..save9
 
     // AdMob.
     void InitializeAdMob();  // start the SDK with HandleInitCompleteAction as its completion

@@ -40,7 +40,8 @@ void ADS::LoadScene(SceneObject* scene) {
             show(scene);
             ads = 1;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -39,10 +39,16 @@ void load_notad::describe(TypeBuilder<load_notad>& t) {
     t.op("LoadScene", &load_notad::LoadScene);
     t.op("Exit", &load_notad::Exit);
 }
-void load_notad::LoadScene(int level) { app().loadScene(level); }
-void load_notad::Exit() { app().system().quit(); }
+void load_notad::LoadScene(int level) {
+    app().loadScene(level);
+}
+void load_notad::Exit() {
+    app().system().quit();
+}
 
-void load_scene::describe(TypeBuilder<load_scene>& t) { t.op("LoadScene", &load_scene::LoadScene); }
+void load_scene::describe(TypeBuilder<load_scene>& t) {
+    t.op("LoadScene", &load_scene::LoadScene);
+}
 void load_scene::LoadScene(int) {}
 
 void MyAppStart::describe(TypeBuilder<MyAppStart>&) {}

@@ -18,7 +18,9 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
 Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     m_previous = g_current;
@@ -28,8 +30,8 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     const std::string storage = m_config.dataDir + "/storage";
     fs::create_directories(storage, ec);
     if (ec || ::access(m_config.dataDir.c_str(), W_OK) != 0)
-        throw std::runtime_error("The data folder " + m_config.dataDir + " cannot be written: " +
-                                 (ec ? ec.message() : std::string("permission denied")));
+        throw std::runtime_error("The data folder " + m_config.dataDir +
+                                 " cannot be written: " + (ec ? ec.message() : std::string("permission denied")));
     if (!fs::is_directory(m_config.assetsDir, ec))
         throw std::runtime_error("The assets folder " + m_config.assetsDir + " does not exist");
     m_files = std::make_unique<LocalFiles>(m_config.assetsDir, storage);
@@ -48,8 +50,12 @@ Engine::~Engine() {
     if (g_current == this) g_current = m_previous;
 }
 
-Prefs& Engine::prefs() { return *m_prefs; }
-Files& Engine::files() { return *m_files; }
+Prefs& Engine::prefs() {
+    return *m_prefs;
+}
+Files& Engine::files() {
+    return *m_files;
+}
 
 AdMobSdk& Engine::admob() {
     if (!m_admob) throw std::logic_error("no AdMob SDK on this machine");
@@ -68,7 +74,9 @@ AndroidBridge& Engine::android() {
     return *m_android;
 }
 
-std::string Engine::scenesDir() const { return m_config.assetsDir + "/scenes"; }
+std::string Engine::scenesDir() const {
+    return m_config.assetsDir + "/scenes";
+}
 
 std::optional<std::string> Engine::sceneFile(int index) const {
     std::ifstream in(scenesDir() + "/scenes.json");
@@ -100,7 +108,9 @@ std::string sceneListProblem(const std::string& path) {
 }
 }  // namespace
 
-bool Engine::start(int firstScene) { return loadSceneNow(firstScene); }
+bool Engine::start(int firstScene) {
+    return loadSceneNow(firstScene);
+}
 
 bool Engine::loadSceneNow(int index) {
     const auto file = sceneFile(index);
@@ -210,10 +220,14 @@ bool Engine::parseColor(std::string_view text, Color& out) const {
         for (int k = 0; k < 2; ++k) {
             const char ch = text[1 + i * 2 + k];
             int d;
-            if (ch >= '0' && ch <= '9') d = ch - '0';
-            else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-            else return false;
+            if (ch >= '0' && ch <= '9')
+                d = ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                d = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                d = ch - 'A' + 10;
+            else
+                return false;
             n = n * 16 + d;
         }
         v[i] = n;

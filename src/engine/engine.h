@@ -21,8 +21,8 @@ class LocalFiles;
 class RequestWorker;
 
 struct EngineConfig {
-    std::string assetsDir;   // the read-only assets
-    std::string dataDir;     // app data: storage/, prefs.db, game/, Pictures/
+    std::string assetsDir;  // the read-only assets
+    std::string dataDir;    // app data: storage/, prefs.db, game/, Pictures/
     PlatformId platform = PlatformId::Android;
     std::string language = "en";
     std::string packageId = "app.brevox.addons";

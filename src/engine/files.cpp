@@ -12,7 +12,9 @@
 namespace engine {
 
 namespace {
-std::string errnoText(int e) { return std::strerror(e); }
+std::string errnoText(int e) {
+    return std::strerror(e);
+}
 }  // namespace
 
 bool readFile(const std::string& path, Bytes& out, std::string& error) {

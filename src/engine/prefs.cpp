@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 SqlitePrefs::SqlitePrefs(std::string path, Log& report) : m_path(std::move(path)), m_log(report) {
     if (!open()) moveAside();
 }
@@ -28,11 +27,14 @@ void SqlitePrefs::moveAside() {
         close();
         m_log.error("Preference store " + m_path + " cannot be opened; values last for this run only");
         sqlite3_open(":memory:", &m_db);
-        sqlite3_exec(m_db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", nullptr, nullptr,
+                     nullptr);
     }
 }
 
-SqlitePrefs::~SqlitePrefs() { close(); }
+SqlitePrefs::~SqlitePrefs() {
+    close();
+}
 
 void SqlitePrefs::close() {
     if (m_db) sqlite3_close(m_db);
@@ -44,8 +46,8 @@ bool SqlitePrefs::open() {
         return false;
     sqlite3_busy_timeout(m_db, 2000);
     if (sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    if (sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
         return false;
     // A damaged file can open cleanly and fail only on the first read: check it now.
     bool ok = false;

@@ -35,10 +35,18 @@ void EventList::invoke() const {
         auto it = d ? d->ops.find(c.op) : decltype(d->ops.end()){};
         if (!d || it == d->ops.end()) throw std::logic_error("unknown operation " + c.op);
         switch (c.arg) {
-            case EventCall::Arg::None: it->second.call(c.target, std::monostate{}); break;
-            case EventCall::Arg::Int: it->second.call(c.target, c.intArg); break;
-            case EventCall::Arg::Text: it->second.call(c.target, c.textArg); break;
-            case EventCall::Arg::Object: it->second.call(c.target, c.objectArg); break;
+            case EventCall::Arg::None:
+                it->second.call(c.target, std::monostate{});
+                break;
+            case EventCall::Arg::Int:
+                it->second.call(c.target, c.intArg);
+                break;
+            case EventCall::Arg::Text:
+                it->second.call(c.target, c.textArg);
+                break;
+            case EventCall::Arg::Object:
+                it->second.call(c.target, c.objectArg);
+                break;
         }
     }
 }

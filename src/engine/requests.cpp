@@ -5,10 +5,10 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <dlfcn.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -32,7 +32,9 @@ struct Result {
     std::size_t fileSize = 0;
 };
 
-bool isHttp(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+bool isHttp(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
 
 struct CurlSink {
     Bytes* body;
@@ -87,7 +89,8 @@ Result fetchHttp(const std::string& url, const HttpLimits& limits) {
     CURL* c = k.ok ? k.easy_init() : nullptr;
     if (!c) {
         r.networkError = true;
-        r.error = k.ok ? "Cannot start the network request" : "Web requests are not available: libcurl cannot be loaded";
+        r.error =
+            k.ok ? "Cannot start the network request" : "Web requests are not available: libcurl cannot be loaded";
         return r;
     }
     CurlSink sink{&r.body, limits.maxBytes};
@@ -151,7 +154,9 @@ Result readAsset(const std::string& path) {
 
 }  // namespace
 
-std::size_t liveRequests() { return g_live; }
+std::size_t liveRequests() {
+    return g_live;
+}
 
 RequestWorker::RequestWorker(Post post, HttpLimits limits) : m_post(std::move(post)), m_limits(limits) {
     for (int i = 0; i < 2; ++i) m_threads.emplace_back([this] { run(); });
@@ -195,7 +200,8 @@ void RequestWorker::run() {
             m_jobs.pop_front();
             ++m_busy;
         }
-        auto result = std::make_shared<Result>(isHttp(job.first) ? fetchHttp(job.first, m_limits) : readAsset(job.first));
+        auto result =
+            std::make_shared<Result>(isHttp(job.first) ? fetchHttp(job.first, m_limits) : readAsset(job.first));
         m_post([weak = std::move(job.second), result] {
             auto s = weak.lock();
             if (!s) return;  // released while in flight
@@ -223,7 +229,9 @@ AssetRequest::AssetRequest(std::string url) : m_url(std::move(url)), m_state(std
     ++engine::g_live;
 }
 
-AssetRequest::~AssetRequest() { release(); }
+AssetRequest::~AssetRequest() {
+    release();
+}
 
 void AssetRequest::release() {
     if (!m_state) return;
@@ -239,14 +247,22 @@ void AssetRequest::send() {
     e->requests().submit(m_url, m_state);
 }
 
-bool AssetRequest::isDone() const { return m_state && m_state->done; }
-bool AssetRequest::isNetworkError() const { return m_state && m_state->networkError; }
-bool AssetRequest::isHttpError() const { return m_state && m_state->httpError; }
+bool AssetRequest::isDone() const {
+    return m_state && m_state->done;
+}
+bool AssetRequest::isNetworkError() const {
+    return m_state && m_state->networkError;
+}
+bool AssetRequest::isHttpError() const {
+    return m_state && m_state->httpError;
+}
 const std::string& AssetRequest::error() const {
     static const std::string none;
     return m_state ? m_state->error : none;
 }
-ByteView AssetRequest::data() const { return m_state ? m_state->bytes() : ByteView(); }
+ByteView AssetRequest::data() const {
+    return m_state ? m_state->bytes() : ByteView();
+}
 
 void detail::RoutinePromise::RequestAwaiter::await_suspend(std::coroutine_handle<>) const {
     p->wait = {};

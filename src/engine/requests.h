@@ -19,7 +19,7 @@ struct RequestState {
     bool networkError = false;
     bool httpError = false;
     std::string error;
-    Bytes body;                          // a web response
+    Bytes body;                            // a web response
     std::unique_ptr<std::uint8_t[]> file;  // a file read whole, not zero-filled first
     std::size_t fileSize = 0;
     ByteView bytes() const { return file ? ByteView(file.get(), fileSize) : ByteView(body); }

@@ -7,8 +7,7 @@
 
 namespace engine {
 
-Scene::Scene(Engine& engine, int index, std::string file)
-    : m_engine(engine), m_index(index), m_file(std::move(file)) {}
+Scene::Scene(Engine& engine, int index, std::string file) : m_engine(engine), m_index(index), m_file(std::move(file)) {}
 
 Scene::~Scene() {
     // Routine frames first: they may hold requests and point at components.
@@ -131,8 +130,8 @@ void Scene::startRoutine(Component& owner, std::string_view name, Routine routin
         slot = m_running.size();
         m_running.emplace_back();
     }
-    m_running[slot] = std::make_unique<Running>(Running{m_seq++, std::move(routine), &owner,
-                                                        owner.typeName() + "." + std::string(name)});
+    m_running[slot] = std::make_unique<Running>(
+        Running{m_seq++, std::move(routine), &owner, owner.typeName() + "." + std::string(name)});
     ++m_live;
     Running& r = *m_running[slot];
     r.slot = slot;
@@ -238,7 +237,8 @@ void Scene::runRoutines(std::int64_t now, std::uint64_t frame) {
             m_timed.pop_back();
         }
         if (!m_timed.empty() && m_timed.front().due <= now) {
-            const auto rest = std::partition(m_timed.begin(), m_timed.end(), [now](const Timed& t) { return t.due > now; });
+            const auto rest =
+                std::partition(m_timed.begin(), m_timed.end(), [now](const Timed& t) { return t.due > now; });
             due.insert(due.end(), rest, m_timed.end());
             m_timed.erase(rest, m_timed.end());
             std::make_heap(m_timed.begin(), m_timed.end(), std::greater<>{});

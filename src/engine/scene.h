@@ -79,10 +79,10 @@ private:
     std::vector<Component*> m_order;
     std::vector<Component*> m_frameList;
     std::vector<std::unique_ptr<Running>> m_running;  // slots; null once ended
-    std::vector<Timed> m_timed;                      // min-heap
-    std::vector<Running*> m_other;                   // condition and request waits
-    std::vector<Running*> m_ready;                   // scratch
-    std::vector<Timed> m_due, m_dueSpare;            // scratch: timed waits over this frame
+    std::vector<Timed> m_timed;                       // min-heap
+    std::vector<Running*> m_other;                    // condition and request waits
+    std::vector<Running*> m_ready;                    // scratch
+    std::vector<Timed> m_due, m_dueSpare;             // scratch: timed waits over this frame
     std::vector<Delayed> m_delayed;
     std::uint64_t m_seq = 0;
     std::size_t m_live = 0;

@@ -92,7 +92,9 @@ private:
                 for (int k = 1; k <= 2; ++k) {
                     const char c = s[i + static_cast<std::size_t>(k)];
                     if (!std::isxdigit(static_cast<unsigned char>(c))) bad();
-                    n = n * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
+                    n = n * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                           ? c - '0'
+                                                           : (std::tolower(c) - 'a' + 10));
                 }
                 vals[i / 2] = n;
             }
@@ -133,7 +135,7 @@ private:
             fail(file, (parent ? parent->path() + "/" : "") + name, "", "", "repeats a sibling's name");
         SceneObject* obj = parent ? parent->addChild(name) : m_scene.addRoot(name);
         const std::string path = obj->path();
-        static const std::set<std::string> known = {"name", "active", "position", "size", "image", "rawImage",
+        static const std::set<std::string> known = {"name",  "active", "position",   "size",     "image",  "rawImage",
                                                     "label", "button", "components", "children", "include"};
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!known.count(it.key())) fail(file, path, "", it.key(), "unknown key");
@@ -141,7 +143,8 @@ private:
         obj->setActiveQuiet(get<bool>(file, path, o, "active", true));
         if (o.contains("position")) {
             const auto& p = o["position"];
-            if (!p.is_array() || p.size() < 2 || p.size() > 3) fail(file, path, "", "position", "expected [x, y] or [x, y, z]");
+            if (!p.is_array() || p.size() < 2 || p.size() > 3)
+                fail(file, path, "", "position", "expected [x, y] or [x, y, z]");
             for (const auto& n : p)
                 if (!n.is_number()) fail(file, path, "", "position", "expected numbers");
             obj->setLocalPosition({p[0].get<float>(), p[1].get<float>(), p.size() > 2 ? p[2].get<float>() : 0.f});
@@ -160,7 +163,8 @@ private:
             if (j.contains("color")) im.setColor(color(file, path, j["color"]));
             im.setFillAmount(get<float>(file, path, j, "fill", 1.f));
             const std::string method = get<std::string>(file, path, j, "fillMethod", "horizontal");
-            if (method != "horizontal" && method != "vertical") fail(file, path, "", "fillMethod", "horizontal or vertical");
+            if (method != "horizontal" && method != "vertical")
+                fail(file, path, "", "fillMethod", "horizontal or vertical");
             im.fillMethod = method == "vertical" ? FillMethod::Vertical : FillMethod::Horizontal;
             im.cornerRadius = get<float>(file, path, j, "radius", 0.f);
         }
@@ -251,7 +255,9 @@ private:
             Component* tc = nullptr;
             for (Component* x : target->components())
                 if (x->typeName() == type && --nth == 0) tc = x;
-            if (!tc) fail(file, where, comp, field, "object " + objPath + " has no component " + c["component"].get<std::string>());
+            if (!tc)
+                fail(file, where, comp, field,
+                     "object " + objPath + " has no component " + c["component"].get<std::string>());
             const TypeDesc* d = Registry::instance().find(type);
             const std::string op = c["op"].get<std::string>();
             auto it = d->ops.find(op);
@@ -265,7 +271,8 @@ private:
                     if (!arg.is_null()) fail(file, where, comp, field, type + "." + op + " takes no argument");
                     break;
                 case ArgKind::Int:
-                    if (!arg.is_number_integer()) fail(file, where, comp, field, type + "." + op + " takes a whole number");
+                    if (!arg.is_number_integer())
+                        fail(file, where, comp, field, type + "." + op + " takes a whole number");
                     call.arg = EventCall::Arg::Int;
                     call.intArg = arg.get<long long>();
                     break;
@@ -279,7 +286,8 @@ private:
                         fail(file, where, comp, field, type + "." + op + " takes {\"object\": path}");
                     call.arg = EventCall::Arg::Object;
                     call.objectArg = m_scene.find(arg["object"].get<std::string>());
-                    if (!call.objectArg) fail(file, where, comp, field, "no object " + arg["object"].get<std::string>());
+                    if (!call.objectArg)
+                        fail(file, where, comp, field, "no object " + arg["object"].get<std::string>());
                     break;
                 }
             }
@@ -299,11 +307,15 @@ private:
                 void* addr = f->second.address(*p.component);
                 const json& v = it.value();
                 auto part = [&](auto* partPtr, const char* what) {
-                    if (!partPtr) fail(p.file, p.object->path(), p.type->name, field, "object " + v.get<std::string>() + " has no " + what);
+                    if (!partPtr)
+                        fail(p.file, p.object->path(), p.type->name, field,
+                             "object " + v.get<std::string>() + " has no " + what);
                     return partPtr;
                 };
                 switch (f->second.kind) {
-                    case FieldKind::Object: *static_cast<SceneObject**>(addr) = object(p, field, v); break;
+                    case FieldKind::Object:
+                        *static_cast<SceneObject**>(addr) = object(p, field, v);
+                        break;
                     case FieldKind::Label: {
                         SceneObject* o = object(p, field, v);
                         *static_cast<TextLabel**>(addr) = o ? part(o->label(), "text label") : nullptr;
@@ -325,7 +337,8 @@ private:
                         break;
                     }
                     case FieldKind::ObjectArray: {
-                        if (!v.is_array()) fail(p.file, p.object->path(), p.type->name, field, "expected an array of object paths");
+                        if (!v.is_array())
+                            fail(p.file, p.object->path(), p.type->name, field, "expected an array of object paths");
                         auto& vec = *static_cast<std::vector<SceneObject*>*>(addr);
                         vec.clear();
                         for (const auto& e : v) vec.push_back(object(p, field, e));
@@ -346,8 +359,10 @@ private:
                             if (!(d >= -2147483648.0 && d < 2147483648.0))
                                 fail(p.file, p.object->path(), p.type->name, field, "number out of range");
                             *static_cast<int*>(addr) = v.is_number_float() ? static_cast<int>(d) : v.get<int>();
-                        } else if (f->second.num == FieldDesc::Num::Float) *static_cast<float*>(addr) = v.get<float>();
-                        else *static_cast<double*>(addr) = v.get<double>();
+                        } else if (f->second.num == FieldDesc::Num::Float)
+                            *static_cast<float*>(addr) = v.get<float>();
+                        else
+                            *static_cast<double*>(addr) = v.get<double>();
                         break;
                 }
             }

@@ -9,8 +9,7 @@
 #include <vector>
 
 class AndroidObject;
-using JavaValue = std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                               std::shared_ptr<AndroidObject>>;
+using JavaValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<AndroidObject>>;
 using JavaArgs = std::vector<JavaValue>;
 
 class AndroidException : public std::runtime_error {
@@ -41,6 +40,5 @@ public:
     // that hosts the app.
     static constexpr const char* kHostClass = "app.brevox.engine.BrevoxPlayer";
     virtual std::shared_ptr<AndroidClass> FindClass(const std::string& name) = 0;
-    virtual std::shared_ptr<AndroidObject> NewObject(const std::string& className,
-                                                         const JavaArgs& args) = 0;
+    virtual std::shared_ptr<AndroidObject> NewObject(const std::string& className, const JavaArgs& args) = 0;
 };

@@ -39,9 +39,7 @@ public:
     AliveToken alive() const { return m_alive; }
 
     // The first step runs inside this call, up to the routine's first wait.
-    void startRoutine(std::string_view name, Routine routine) {
-        m_host->startRoutine(*this, name, std::move(routine));
-    }
+    void startRoutine(std::string_view name, Routine routine) { m_host->startRoutine(*this, name, std::move(routine)); }
     void startRoutine(std::string_view name) { m_host->startRoutine(*this, name); }
     // Runs the named operation once, after the given time, whatever the object's active state.
     void invokeLater(std::string_view op, double seconds) { m_host->invokeLater(*this, op, seconds); }

@@ -86,14 +86,12 @@ public:
                          }};
     }
     void op(const std::string& name, void (T::*fn)(const std::string&)) {
-        m_d.ops[name] = {ArgKind::Text, false, [fn](Component* c, const OpArg& a) {
-                             (static_cast<T*>(c)->*fn)(std::get<std::string>(a));
-                         }};
+        m_d.ops[name] = {ArgKind::Text, false,
+                         [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(std::get<std::string>(a)); }};
     }
     void op(const std::string& name, void (T::*fn)(SceneObject*)) {
-        m_d.ops[name] = {ArgKind::Object, false, [fn](Component* c, const OpArg& a) {
-                             (static_cast<T*>(c)->*fn)(std::get<SceneObject*>(a));
-                         }};
+        m_d.ops[name] = {ArgKind::Object, false,
+                         [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(std::get<SceneObject*>(a)); }};
     }
     void classOp(const std::string& name, void (*fn)()) {
         m_d.ops[name] = {ArgKind::None, true, [fn](Component*, const OpArg&) { fn(); }};
@@ -112,10 +110,14 @@ public:
     template <class V>
     void classField(const std::string& name, V* v) {
         m_d.classFields[name] = [v]() -> ClassValue {
-            if constexpr (std::is_same_v<V, bool>) return *v;
-            else if constexpr (std::is_integral_v<V>) return static_cast<long long>(*v);
-            else if constexpr (std::is_floating_point_v<V>) return static_cast<double>(*v);
-            else return std::string(*v);
+            if constexpr (std::is_same_v<V, bool>)
+                return *v;
+            else if constexpr (std::is_integral_v<V>)
+                return static_cast<long long>(*v);
+            else if constexpr (std::is_floating_point_v<V>)
+                return static_cast<double>(*v);
+            else
+                return std::string(*v);
         };
     }
 
@@ -124,14 +126,22 @@ public:
 private:
     template <class M>
     static constexpr FieldKind kindOf() {
-        if constexpr (std::is_same_v<M, SceneObject*>) return FieldKind::Object;
-        else if constexpr (std::is_same_v<M, TextLabel*>) return FieldKind::Label;
-        else if constexpr (std::is_same_v<M, Image*>) return FieldKind::Image;
-        else if constexpr (std::is_same_v<M, RawImage*>) return FieldKind::RawImage;
-        else if constexpr (std::is_same_v<M, Button*>) return FieldKind::Button;
-        else if constexpr (std::is_same_v<M, std::vector<SceneObject*>>) return FieldKind::ObjectArray;
-        else if constexpr (std::is_same_v<M, EventList>) return FieldKind::Events;
-        else if constexpr (std::is_same_v<M, std::string>) return FieldKind::Text;
+        if constexpr (std::is_same_v<M, SceneObject*>)
+            return FieldKind::Object;
+        else if constexpr (std::is_same_v<M, TextLabel*>)
+            return FieldKind::Label;
+        else if constexpr (std::is_same_v<M, Image*>)
+            return FieldKind::Image;
+        else if constexpr (std::is_same_v<M, RawImage*>)
+            return FieldKind::RawImage;
+        else if constexpr (std::is_same_v<M, Button*>)
+            return FieldKind::Button;
+        else if constexpr (std::is_same_v<M, std::vector<SceneObject*>>)
+            return FieldKind::ObjectArray;
+        else if constexpr (std::is_same_v<M, EventList>)
+            return FieldKind::Events;
+        else if constexpr (std::is_same_v<M, std::string>)
+            return FieldKind::Text;
         else {
             static_assert(std::is_arithmetic_v<M>, "unsupported field type");
             return FieldKind::Number;
@@ -152,5 +162,4 @@ bool registerComponent(const char* name) {
     return true;
 }
 
-#define REGISTER_COMPONENT(T) \
-    [[maybe_unused]] static const bool registered_##T = ::registerComponent<T>(#T);
+#define REGISTER_COMPONENT(T) [[maybe_unused]] static const bool registered_##T = ::registerComponent<T>(#T);

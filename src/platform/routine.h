@@ -31,10 +31,10 @@ struct RoutinePromise;
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    std::int64_t due = 0;              // microseconds, for Seconds
-    std::function<bool()> condition;   // for Until
-    AssetRequest* request = nullptr;   // for Request
-    std::uint64_t sinceFrame = 0;      // frame in which the wait began
+    std::int64_t due = 0;             // microseconds, for Seconds
+    std::function<bool()> condition;  // for Until
+    AssetRequest* request = nullptr;  // for Request
+    std::uint64_t sinceFrame = 0;     // frame in which the wait began
 };
 
 struct RoutinePromise {
@@ -125,8 +125,7 @@ inline auto detail::RoutinePromise::get_return_object() {
     return Routine(Routine::Handle::from_promise(*this));
 }
 
-inline detail::RoutinePromise::SecondsAwaiter detail::RoutinePromise::await_transform(
-    WaitSeconds w) noexcept {
+inline detail::RoutinePromise::SecondsAwaiter detail::RoutinePromise::await_transform(WaitSeconds w) noexcept {
     // Seconds are converted to the microsecond clock once, then counted from the routine's own time,
     // so a chain of waits does not drift with the frame rate.
     const double us = w.seconds * 1e6;

@@ -38,15 +38,13 @@ class LoadListener {
 public:
     virtual ~LoadListener() = default;
     virtual void OnVeltoAdsAdLoaded(const std::string& adUnitId) = 0;
-    virtual void OnVeltoAdsFailedToLoad(const std::string& adUnitId, LoadError error,
-                                        const std::string& message) = 0;
+    virtual void OnVeltoAdsFailedToLoad(const std::string& adUnitId, LoadError error, const std::string& message) = 0;
 };
 
 class ShowListener {
 public:
     virtual ~ShowListener() = default;
-    virtual void OnVeltoAdsShowFailure(const std::string& adUnitId, ShowError error,
-                                       const std::string& message) = 0;
+    virtual void OnVeltoAdsShowFailure(const std::string& adUnitId, ShowError error, const std::string& message) = 0;
     virtual void OnVeltoAdsShowStart(const std::string& adUnitId) = 0;
     virtual void OnVeltoAdsShowClick(const std::string& adUnitId) = 0;
     virtual void OnVeltoAdsShowComplete(const std::string& adUnitId, ShowCompletionState state) = 0;
@@ -63,8 +61,7 @@ struct ListenerRef {
 class Sdk {
 public:
     virtual ~Sdk() = default;
-    virtual void Initialize(const std::string& gameId, bool testMode,
-                            ListenerRef<InitializationListener> listener) = 0;
+    virtual void Initialize(const std::string& gameId, bool testMode, ListenerRef<InitializationListener> listener) = 0;
     virtual void Load(const std::string& adUnitId, ListenerRef<LoadListener> listener) = 0;
     virtual void Show(const std::string& adUnitId, ListenerRef<ShowListener> listener) = 0;
 };

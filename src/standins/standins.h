@@ -17,8 +17,8 @@ struct Options {
 AdsControl* install(engine::Engine& engine, const Options& options);
 
 // One for each stand-in, in its own folder.
-void installAndroid(engine::Engine& engine, const Options& options);   // android/
-void installGallery(engine::Engine& engine, const Options& options);   // gallery/
+void installAndroid(engine::Engine& engine, const Options& options);     // android/
+void installGallery(engine::Engine& engine, const Options& options);     // gallery/
 AdsControl* installAds(engine::Engine& engine, const Options& options);  // admob/ and velto/
 
 }  // namespace standins

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "android_test_support.h"
 #include "config/Script.h"
 #include "engagement/Share.h"
-#include "android_test_support.h"
 #include "engine_test_support.h"
 
 using testing_support::EngineTest;

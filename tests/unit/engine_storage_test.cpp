@@ -130,7 +130,8 @@ TEST_F(EngineStorage, AStoreFoundDamagedOnlyAtAWriteIsKeptAsideAndTheWriteLands)
     EXPECT_EQ(prefs.getInt("TestKey1", 0), 1);
     EXPECT_TRUE(readAll(db + ".corrupt") == damaged);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text, "Preference store " + db + " could not be read; kept as " + db + ".corrupt, starting afresh");
+    EXPECT_EQ(log.lines()[0].text,
+              "Preference store " + db + " could not be read; kept as " + db + ".corrupt, starting afresh");
     engine::LogHub again;
     EXPECT_EQ(engine::SqlitePrefs(db, again).getInt("TestKey1", 0), 1);
 }

@@ -40,7 +40,7 @@ std::string readAll(const fs::path& p) {
 struct Child {
     int status = 0;
     bool killed = false;
-    std::string out;  // stdout and stderr, as far as they were written
+    std::string out;                          // stdout and stderr, as far as they were written
     Clock::duration firstStep{}, lastStep{};  // from the start to the first and last "DownloadFile" line
     int steps = 0;                            // "DownloadFile" lines seen
 };
@@ -98,10 +98,11 @@ Child runApp(const std::vector<std::string>& args, KillPlan kill, rlim_t fileSiz
         const int ready = ::poll(&p, 1, c.killed ? 1000 : int(std::max<long long>(left, 0)) + 1);
         if (ready == 0) continue;
         const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n <= 0) break;  // EIO once the child's side is closed
+        if (n <= 0) break;                                                    // EIO once the child's side is closed
         const std::size_t from = c.out.size() >= 11 ? c.out.size() - 11 : 0;  // a mark split across reads
         c.out.append(buf, static_cast<std::size_t>(n));
-        for (auto at = c.out.find("DownloadFile", from); at != std::string::npos; at = c.out.find("DownloadFile", at + 1)) {
+        for (auto at = c.out.find("DownloadFile", from); at != std::string::npos;
+             at = c.out.find("DownloadFile", at + 1)) {
             c.lastStep = Clock::now() - start;
             if (c.firstStep == Clock::duration{}) c.firstStep = c.lastStep;
             if (++c.steps == kill.atStep) deadline = Clock::now() + kill.after;
@@ -130,11 +131,14 @@ struct Step {
 
 const Step kSteps[] = {
     {"call SelectMod.mod1\ncall ADS.loadFile\nframes 3\n", {"Mod1"}, {"brevoxpack.mcaddon"}},
-    {"call SelectMod.mod2\ncall ADS.downStartFile\ncall ADS.ShowRewardedAd\nframes 3\nwait 1\n", {"Mod2"},
+    {"call SelectMod.mod2\ncall ADS.downStartFile\ncall ADS.ShowRewardedAd\nframes 3\nwait 1\n",
+     {"Mod2"},
      {"brevoxpack2.mcaddon"}},
     {"call SelectMod.mod3\ncall ADS.loadFile\nframes 3\n", {"Mod3"}, {"brevoxpack3.mcpack"}},
-    {"call SelectMod.mod3\ncall ADS.downStartFile\ncall ADS.downBonusStart\ncall ADS.ShowRewardedAd\nframes 3\nwait 1\n",
-     {"Mod3", "Bonus"}, {"brevoxpack3.mcpack", "brevoxpack4.mcpack"}},
+    {"call SelectMod.mod3\ncall ADS.downStartFile\ncall ADS.downBonusStart\ncall ADS.ShowRewardedAd\nframes 3\nwait "
+     "1\n",
+     {"Mod3", "Bonus"},
+     {"brevoxpack3.mcpack", "brevoxpack4.mcpack"}},
     {"call SelectMod.mod2\ncall ADS.loadFile\nframes 3\n", {"Mod2"}, {"brevoxpack2.mcaddon"}},
 };
 const char* kAddOns[] = {"brevoxpack.mcaddon", "brevoxpack2.mcaddon", "brevoxpack3.mcpack", "brevoxpack4.mcpack"};
@@ -295,8 +299,8 @@ TEST_F(FaultApp, StorageThatCannotTakeACopyEndsTheCopyRoutineAndTheAppGoesOn) {
             fs::create_symlink(fs::absolute(e.path()), own + "/" + e.path().filename().string());
         fs::create_directories(data);
         u.prepare(data, own);
-        const Child c = runApp({"--headless", "--script", script, "--scene", "2", "--data", data, "--assets", own},
-                               {}, u.fileSizeLimit);
+        const Child c = runApp({"--headless", "--script", script, "--scene", "2", "--data", data, "--assets", own}, {},
+                               u.fileSizeLimit);
         EXPECT_TRUE(WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0) << c.out;
         EXPECT_FALSE(fs::is_regular_file(data + "/storage/brevoxpack.mcaddon"));
         for (const auto& e : fs::directory_iterator(data + "/storage"))

@@ -162,7 +162,8 @@ TEST_F(FaultKill, KilledAtRandomMomentsNeverLosesAnUnlockNorLeavesAPartialFile) 
         partial += r.partial ? 1 : 0;
         copiesLost += r.copyLost ? 1 : 0;
     }
-    std::cout << "trials run " << trials << ", unlocks lost " << lost << ", partial files seen " << partial << std::endl;
+    std::cout << "trials run " << trials << ", unlocks lost " << lost << ", partial files seen " << partial
+              << std::endl;
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(partial, 0);
     EXPECT_EQ(copiesLost, 0);
@@ -275,11 +276,13 @@ void fillStore(const std::string& db) {
 
 const Damage kDamage[] = {
     {"not a database", [](const std::string& db) { writeText(db, "this is not a preference store\n"); }},
-    {"truncated", [](const std::string& db) {
+    {"truncated",
+     [](const std::string& db) {
          fillStore(db);
          fs::resize_file(db, fs::file_size(db) / 2);
      }},
-    {"pages overwritten", [](const std::string& db) {
+    {"pages overwritten",
+     [](const std::string& db) {
          fillStore(db);
          std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(4096);  // the header of the second page
@@ -306,7 +309,8 @@ TEST_F(FaultInput, ADamagedPreferenceStoreIsKeptAsideAndTheAppStarts) {
         EXPECT_TRUE(readAll(db + ".corrupt") == damaged) << "the damaged store was not kept as it was";
         const auto log = logText();
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.front(), "Preference store " + db + " could not be read; kept as " + db + ".corrupt, starting afresh");
+        EXPECT_EQ(log.front(),
+                  "Preference store " + db + " could not be read; kept as " + db + ".corrupt, starting afresh");
         e.prefs().setInt("unlock", 1);
         eng.reset();
         auto& again = make();
@@ -349,14 +353,16 @@ TEST_F(FaultInput, ADamagedSceneListStopsTheStartWithAMessage) {
     auto& e = make();
     EXPECT_FALSE(e.start(0));
     ASSERT_EQ(logText().size(), 1u);
-    EXPECT_EQ(logText()[0].rfind("The scene list " + assets + "/scenes/scenes.json is malformed: ", 0), 0u) << logText()[0];
+    EXPECT_EQ(logText()[0].rfind("The scene list " + assets + "/scenes/scenes.json is malformed: ", 0), 0u)
+        << logText()[0];
 }
 
 TEST_F(FaultInput, AMissingAssetEndsItsRequestWithAnError) {
     startWith(kScene);
     bool tail = false;
-    eng->scene()->findComponent("FaultProbe")->startRoutine(
-        "copy", copyIntoStorage(assets + "/absent.mcaddon", eng->files().storagePath() + "/x", &tail));
+    eng->scene()
+        ->findComponent("FaultProbe")
+        ->startRoutine("copy", copyIntoStorage(assets + "/absent.mcaddon", eng->files().storagePath() + "/x", &tail));
     frames(3);
     EXPECT_FALSE(tail);
     const auto log = logText();

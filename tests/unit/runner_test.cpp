@@ -1,9 +1,10 @@
 // The scenario script language: parsing, and the runner rules that scripts lean on.
+#include "host/runner/runner.h"
+
 #include <sstream>
 
 #include "engine_test_support.h"
 #include "host/runner/cli.h"
-#include "host/runner/runner.h"
 #include "host/runner/scenario.h"
 
 using testing_support::EngineTest;
@@ -45,7 +46,8 @@ TEST(ScenarioParser, AMalformedLineIsNamedByFileAndLine) {
 }
 
 TEST(ScenarioParser, ReadsTextsEscapesAndComments) {
-    const auto cmds = runner::parseScenario("t.scn", "  # intro\nexpect-log \"say \\\"hi\\\"\\n\\\\\" # tail\r\nframes 2");
+    const auto cmds =
+        runner::parseScenario("t.scn", "  # intro\nexpect-log \"say \\\"hi\\\"\\n\\\\\" # tail\r\nframes 2");
     ASSERT_EQ(cmds.size(), 2u);
     EXPECT_EQ(cmds[0].line, 2);
     EXPECT_EQ(cmds[0].verb, "expect-log");
@@ -93,12 +95,12 @@ TEST_F(ScenarioRunner, WaitRunsWholeFramesUntilTheClockHasMovedOn) {
         int fps;
         std::int64_t clock;
     } cases[] = {
-        {"wait 0.0015", 1000, 2000},         // frames at 0, 1 and 2 ms
+        {"wait 0.0015", 1000, 2000},  // frames at 0, 1 and 2 ms
         {"wait 0.001\nwait 0.001", 1000, 2000},
         {"frames 1\nwait 0.0005", 1000, 1000},
         {"frames 3", 1000, 2000},
         {"wait 0", 1000, 0},
-        {"wait 0.05", 60, 4 * 16666},        // three frames are 49.998 ms: not yet
+        {"wait 0.05", 60, 4 * 16666},  // three frames are 49.998 ms: not yet
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -141,8 +143,8 @@ TEST(CommandLine, TheDesktopsLocaleGivesTheLanguageTheAppIsToldOrUnknown) {
         const char* locale;
         const char* language;
     } cases[] = {
-        {"ru_RU", "ru"}, {"pt-BR", "pt"}, {"ar_EG.UTF-8", "ar"}, {"es", "es"}, {"uk_UA", "uk"},
-        {"C", "unknown"}, {"POSIX", "unknown"}, {"", "unknown"}, {"en", "en"}, {"fil_PH", "unknown"},
+        {"ru_RU", "ru"},  {"pt-BR", "pt"},      {"ar_EG.UTF-8", "ar"}, {"es", "es"}, {"uk_UA", "uk"},
+        {"C", "unknown"}, {"POSIX", "unknown"}, {"", "unknown"},       {"en", "en"}, {"fil_PH", "unknown"},
     };
     for (const auto& c : cases) EXPECT_EQ(host::languageOfLocale(c.locale), c.language) << c.locale;
 }

@@ -33,10 +33,14 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             }
             return argv[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--script") o.script = value();
-        else if (a == "--data") o.dataDir = value();
-        else if (a == "--assets") o.assetsDir = value();
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--script")
+            o.script = value();
+        else if (a == "--data")
+            o.dataDir = value();
+        else if (a == "--assets")
+            o.assetsDir = value();
         else if (a == "--scene" || a == "--fps") {
             const std::string v = value();
             char* end = nullptr;
@@ -48,10 +52,14 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             (a == "--scene" ? o.scene : o.fps) = static_cast<int>(n);
         } else if (a == "--platform") {
             const std::string v = value();
-            if (v == "android") o.platform = PlatformId::Android;
-            else if (v == "ios") o.platform = PlatformId::IOS;
-            else if (v == "windows-editor") o.platform = PlatformId::WindowsEditor;
-            else if (v == "other") o.platform = PlatformId::Other;
+            if (v == "android")
+                o.platform = PlatformId::Android;
+            else if (v == "ios")
+                o.platform = PlatformId::IOS;
+            else if (v == "windows-editor")
+                o.platform = PlatformId::WindowsEditor;
+            else if (v == "other")
+                o.platform = PlatformId::Other;
             else {
                 error = "--platform takes android, ios, windows-editor or other, found '" + v + "'";
                 return false;

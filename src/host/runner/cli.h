@@ -9,8 +9,8 @@
 namespace host {
 
 struct CommonOptions {
-    std::string dataDir;     // empty: a fresh temporary folder (headless) or the user's data folder
-    std::string assetsDir;   // empty: the built assets
+    std::string dataDir;    // empty: a fresh temporary folder (headless) or the user's data folder
+    std::string assetsDir;  // empty: the built assets
     int scene = 0;
     PlatformId platform = PlatformId::Android;
     std::string language = "en";

@@ -45,9 +45,12 @@ bool matches(const std::string& pattern, const std::string& line) {
 std::string quote(const std::string& s) {
     std::string r = "\"";
     for (char c : s) {
-        if (c == '\n') r += "\\n";
-        else if (c == '"' || c == '\\') r += std::string("\\") + c;
-        else r += c;
+        if (c == '\n')
+            r += "\\n";
+        else if (c == '"' || c == '\\')
+            r += std::string("\\") + c;
+        else
+            r += c;
     }
     return r + "\"";
 }
@@ -59,7 +62,9 @@ std::string classValueText(const ClassValue& v) {
     return std::get<std::string>(v);
 }
 
-int channel(float c) { return static_cast<int>(std::lround(c * 255.0f)); }
+int channel(float c) {
+    return static_cast<int>(std::lround(c * 255.0f));
+}
 
 }  // namespace
 
@@ -69,7 +74,9 @@ Runner::Runner(engine::Engine& engine, RunnerOptions options, std::ostream& out,
     m_engine.logHub().addSink([this](const engine::LogLine& l) { m_out << l.text << '\n'; });
 }
 
-Runner::~Runner() { m_engine.setEventSink({}); }
+Runner::~Runner() {
+    m_engine.setEventSink({});
+}
 
 void Runner::fail(const Command& c, const std::string& expected, const std::string& found) {
     ++m_failures;
@@ -92,9 +99,12 @@ std::string Runner::expand(const Command& c, const Token& t) {
             const auto close = s.find('}', i);
             if (close == std::string::npos) throw Malformed("'${' without '}'");
             const std::string name = s.substr(i + 2, close - i - 2);
-            if (name == "storage") out += m_engine.files().storagePath();
-            else if (name == "assets") out += m_engine.files().assetsPath();
-            else if (name == "package") out += m_engine.packageId();
+            if (name == "storage")
+                out += m_engine.files().storagePath();
+            else if (name == "assets")
+                out += m_engine.files().assetsPath();
+            else if (name == "package")
+                out += m_engine.packageId();
             else if (name.rfind("Script.", 0) == 0) {
                 const TypeDesc* d = Registry::instance().find("Script");
                 auto it = d ? d->classFields.find(name.substr(7)) : decltype(d->classFields.end()){};
@@ -158,7 +168,8 @@ SceneObject* Runner::ref(const Command& c, const std::string& r) {
     if (f == d->fields.end()) throw Malformed(comp->typeName() + " has no field " + field);
     void* a = f->second.address(*comp);
     switch (f->second.kind) {
-        case FieldKind::Object: return *static_cast<SceneObject**>(a);
+        case FieldKind::Object:
+            return *static_cast<SceneObject**>(a);
         case FieldKind::Label: {
             auto* p = *static_cast<TextLabel**>(a);
             return p ? p->object() : nullptr;
@@ -180,7 +191,8 @@ SceneObject* Runner::ref(const Command& c, const std::string& r) {
             if (index < 0 || index >= static_cast<int>(v.size())) return nullptr;
             return v[static_cast<std::size_t>(index)];
         }
-        default: throw Malformed(comp->typeName() + "." + field + " is not a reference");
+        default:
+            throw Malformed(comp->typeName() + "." + field + " is not a reference");
     }
 }
 
@@ -353,8 +365,7 @@ void Runner::exec(const Command& c) {
         } else {
             for (const auto& e : m_events) got += matches(want, e);
         }
-        if (got != n)
-            fail(c, std::to_string(n) + " lines " + quote(want), "found " + std::to_string(got));
+        if (got != n) fail(c, std::to_string(n) + " lines " + quote(want), "found " + std::to_string(got));
     } else if (v == "expect-event") {
         const std::string want = text(0);
         for (std::size_t i = m_eventCursor; i < m_events.size(); ++i)
@@ -406,9 +417,12 @@ void Runner::exec(const Command& c) {
         SceneObject* o = object(0);
         if (!o) return;
         Color col;
-        if (o->label()) col = o->label()->color();
-        else if (o->image()) col = o->image()->color();
-        else if (o->rawImage()) col = o->rawImage()->color();
+        if (o->label())
+            col = o->label()->color();
+        else if (o->image())
+            col = o->image()->color();
+        else if (o->rawImage())
+            col = o->rawImage()->color();
         else {
             fail(c, "a label or image on " + a[0].text, "it has neither");
             return;
@@ -426,7 +440,8 @@ void Runner::exec(const Command& c) {
         const double w[3] = {num(1), num(2), num(3)};
         if (std::fabs(p.x - w[0]) > 1e-3 || std::fabs(p.y - w[1]) > 1e-3 || std::fabs(p.z - w[2]) > 1e-3)
             fail(c, "position " + a[1].text + " " + a[2].text + " " + a[3].text,
-                 "found " + engine::formatNumber(p.x) + " " + engine::formatNumber(p.y) + " " + engine::formatNumber(p.z));
+                 "found " + engine::formatNumber(p.x) + " " + engine::formatNumber(p.y) + " " +
+                     engine::formatNumber(p.z));
     } else if (v == "expect-pref") {
         const std::string key = arg(0);
         if (a[1].text == "absent") {
@@ -434,7 +449,8 @@ void Runner::exec(const Command& c) {
                 fail(c, "no stored " + key, "found " + std::to_string(m_engine.prefs().getInt(key, 0)));
         } else {
             const long long want = integer(1);
-            if (!m_engine.prefs().hasKey(key)) fail(c, key + " = " + a[1].text, "absent");
+            if (!m_engine.prefs().hasKey(key))
+                fail(c, key + " = " + a[1].text, "absent");
             else if (m_engine.prefs().getInt(key, 0) != want)
                 fail(c, key + " = " + a[1].text, "found " + std::to_string(m_engine.prefs().getInt(key, 0)));
         }
@@ -460,12 +476,16 @@ void Runner::exec(const Command& c) {
             auto f = d->fields.find(field);
             if (comp && f != d->fields.end()) {
                 void* p = f->second.address(*comp);
-                if (f->second.kind == FieldKind::Text) got = *static_cast<std::string*>(p), found = true;
+                if (f->second.kind == FieldKind::Text)
+                    got = *static_cast<std::string*>(p), found = true;
                 else if (f->second.kind == FieldKind::Number) {
                     found = true;
-                    if (f->second.num == FieldDesc::Num::Int) got = std::to_string(*static_cast<int*>(p));
-                    else if (f->second.num == FieldDesc::Num::Float) got = engine::formatNumber(*static_cast<float*>(p));
-                    else got = engine::formatNumber(*static_cast<double*>(p));
+                    if (f->second.num == FieldDesc::Num::Int)
+                        got = std::to_string(*static_cast<int*>(p));
+                    else if (f->second.num == FieldDesc::Num::Float)
+                        got = engine::formatNumber(*static_cast<float*>(p));
+                    else
+                        got = engine::formatNumber(*static_cast<double*>(p));
                 }
             }
         }
@@ -502,7 +522,8 @@ void Runner::exec(const Command& c) {
             if (!engine::readFile(path, x, e1) || !engine::readFile(asset, y, e2))
                 fail(c, name + " equal to " + arg(2), e1 + e2);
             else if (x != y)
-                fail(c, name + " equal to " + arg(2), std::to_string(x.size()) + " bytes against " + std::to_string(y.size()) + ", contents differ");
+                fail(c, name + " equal to " + arg(2),
+                     std::to_string(x.size()) + " bytes against " + std::to_string(y.size()) + ", contents differ");
         }
     } else if (v == "expect-scene") {
         const long long n = integer(0);
