@@ -23,10 +23,6 @@ const char* installLabel() {
     return "Install";
 }
 
-void show(Image* image) {
-    if (image) image->object()->setActive(true);
-}
-
 }  // namespace
 
 // Single precision on purpose: 99 additions of 0.01f stay just below 1, so the bar gets 100 updates
@@ -41,8 +37,8 @@ Routine InstallProgress::count(bool& done, bool showRating) {
         progress += 0.01f;
     } while (progress < 1.0f);
     if (showRating) {
-        show(Rat);
-        show(grey);
+        setShown(Rat, true);
+        setShown(grey, true);
     }
     if (btnText) btnText->setText(installLabel());
     done = true;

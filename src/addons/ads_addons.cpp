@@ -59,14 +59,6 @@ bool unlocked(const std::string& key) {
     return app().prefs().getInt(key, 0) != 0;
 }
 
-void show(SceneObject* o) {
-    if (o) o->setActive(true);
-}
-
-void setShown(Part* p, bool shown) {
-    if (p) p->object()->setActive(shown);
-}
-
 }  // namespace
 
 void ADS::DownloadButton() {
@@ -77,7 +69,7 @@ void ADS::DownloadButton() {
         startRoutine("eDOWNLOADED");
         return;
     }
-    show(rewardFile);
+    setShown(rewardFile, true);
 }
 
 void ADS::InstallButton() {
@@ -87,7 +79,7 @@ void ADS::InstallButton() {
         OpenFile();
         return;
     }
-    show(rewardFile_finish);
+    setShown(rewardFile_finish, true);
 }
 
 void ADS::DownloadBONUSButton() {
@@ -95,7 +87,7 @@ void ADS::DownloadBONUSButton() {
         startRoutine("eDOWNLOADED");
         return;
     }
-    show(rewardBonus);
+    setShown(rewardBonus, true);
 }
 
 void ADS::InstallBONUSButton() {
@@ -103,7 +95,7 @@ void ADS::InstallBONUSButton() {
         startRoutine("openBonus", openBonus());
         return;
     }
-    show(rewardBonus_finish);
+    setShown(rewardBonus_finish, true);
 }
 
 void ADS::OpenFile() {

@@ -102,8 +102,8 @@ void ADS::OnRewardedImpression() {
     if (isDown) {
         DownloadFile();
         isDown = false;
-        if (rewardFile) rewardFile->setActive(false);
-        if (rewardFile_finish) rewardFile_finish->setActive(false);
+        setShown(rewardFile, false);
+        setShown(rewardFile_finish, false);
         if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
         if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
         if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
@@ -114,9 +114,9 @@ void ADS::OnRewardedImpression() {
     if (isDownBonus) {
         DownloadBonus();
         isDownBonus = false;
-        if (rewardBonus) rewardBonus->setActive(false);
+        setShown(rewardBonus, false);
         app().prefs().setInt(currentBONUSKey, 1);
-        if (rewardBonus_finish) rewardBonus_finish->setActive(false);
+        setShown(rewardBonus_finish, false);
         startRoutine("e");
     }
 
@@ -125,7 +125,7 @@ void ADS::OnRewardedImpression() {
                            &SaveSkin::isSkin7, &SaveSkin::isSkin8, &SaveSkin::isSkin9};
     for (bool* picked : skins) {
         if (!*picked) continue;
-        if (reward1) reward1->object()->setActive(false);
+        setShown(reward1, false);
         StartSave1_9();
         *picked = false;
         startRoutine("e");

@@ -11,8 +11,7 @@ void Select1024::describe(TypeBuilder<Select1024>& t) {
 
 void Select1024::onActivated() {
     Image* const slots[4] = {a1024, b1024, c1024, d1024};
-    for (Image* im : slots)
-        if (im) im->object()->setActive(false);
+    for (Image* im : slots) setShown(im, false);
     const int mod = SelectMod::MOD;
     if (mod >= 1 && mod <= 4 && slots[mod - 1]) slots[mod - 1]->object()->setActive(true);
 }

@@ -2,12 +2,6 @@
 
 #include "catalogue/SelectMod.h"
 
-namespace {
-void setShown(Image* im, bool shown) {
-    if (im) im->object()->setActive(shown);
-}
-}  // namespace
-
 void SetScreen::describe(TypeBuilder<SetScreen>& t) {
     t.field("one", &SetScreen::one);
     t.field("one1", &SetScreen::one1);

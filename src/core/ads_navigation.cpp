@@ -1,18 +1,18 @@
 // ADS: moving between the panels of the main scene, with ad pacing.
+#include <initializer_list>
+
 #include "core/ADS.h"
 
 namespace {
-void hide(SceneObject* o) {
-    if (o) o->setActive(false);
-}
-void show(SceneObject* o) {
-    if (o) o->setActive(true);
+// Hides the given panels in order, then shows `scene`.
+void showOnly(std::initializer_list<SceneObject*> panels, SceneObject* scene) {
+    for (SceneObject* s : panels) setShown(s, false);
+    setShown(scene, true);
 }
 }  // namespace
 
 void ADS::NotAd(SceneObject* scene) {
-    for (SceneObject* s : {s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, s11, s12}) hide(s);
-    show(scene);
+    showOnly({s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, s11, s12}, scene);
 }
 
 void ADS::LoadScene(SceneObject* scene) {
@@ -24,20 +24,18 @@ void ADS::LoadScene(SceneObject* scene) {
             ads = 2;
             break;
         case 2:
-            for (SceneObject* s : {s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, s11, s12}) hide(s);
-            show(scene);
+            NotAd(scene);
             ads = 3;
             break;
         case 3:
+            // The last two panels keep their state on the video-ad and plain rows.
             ShowAd();
-            for (SceneObject* s : {s1, s2, s3, s4, s5, s6, s7, s8, s9, s10}) hide(s);
-            show(scene);
+            showOnly({s1, s2, s3, s4, s5, s6, s7, s8, s9, s10}, scene);
             LoadAd();
             ads = 4;
             break;
         case 4:
-            for (SceneObject* s : {s1, s2, s3, s4, s5, s6, s7, s8, s9, s10}) hide(s);
-            show(scene);
+            showOnly({s1, s2, s3, s4, s5, s6, s7, s8, s9, s10}, scene);
             ads = 1;
             break;
         default:

@@ -67,8 +67,8 @@ Routine ADS::Splash2() {
         if (progressBar) progressBar->setFillAmount(v);
         v += 0.01f;
     } while (v < 1.0f);
-    if (s1) s1->setActive(false);
-    if (s2) s2->setActive(true);
+    setShown(s1, false);
+    setShown(s2, true);
     LoadAdBanner();
 }
 

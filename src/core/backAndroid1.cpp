@@ -22,9 +22,8 @@ void backAndroid1::onFrame() {
 }
 
 void backAndroid1::NotAd(SceneObject* scene) {
-    for (SceneObject* s : {s1, s2, s3, s4, s5, s6, s7, s8, s9, s10})
-        if (s) s->setActive(false);
-    if (scene) scene->setActive(true);
+    for (SceneObject* s : {s1, s2, s3, s4, s5, s6, s7, s8, s9, s10}) setShown(s, false);
+    setShown(scene, true);
 }
 
 REGISTER_COMPONENT(backAndroid1)

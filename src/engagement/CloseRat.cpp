@@ -10,8 +10,8 @@ void CloseRat::describe(TypeBuilder<CloseRat>& t) {
 }
 
 void CloseRat::CloseRate() {
-    if (rat) rat->object()->setActive(false);
-    if (grey) grey->object()->setActive(false);
+    setShown(rat, false);
+    setShown(grey, false);
 }
 
 void CloseRat::Open() {

@@ -10,8 +10,8 @@ void CloseRatImage::describe(TypeBuilder<CloseRatImage>& t) {
 }
 
 void CloseRatImage::CloseRate() {
-    if (rat) rat->object()->setActive(false);
-    if (grey) grey->object()->setActive(false);
+    setShown(rat, false);
+    setShown(grey, false);
 }
 
 void CloseRatImage::Open() {

@@ -18,7 +18,7 @@ void Rat::onActivated() {
 }
 
 void Rat::startRate() {
-    if (rat) rat->object()->setActive(true);
+    setShown(rat, true);
 }
 
 void Rat::Open() {
@@ -26,7 +26,7 @@ void Rat::Open() {
 }
 
 void Rat::CloseRat() {
-    if (rat) rat->object()->setActive(false);
+    setShown(rat, false);
 }
 
 REGISTER_COMPONENT(Rat)

@@ -1,11 +1,5 @@
 #include "engagement/Stars.h"
 
-namespace {
-void setShown(Button* b, bool shown) {
-    if (b) b->object()->setActive(shown);
-}
-}  // namespace
-
 void Stars::describe(TypeBuilder<Stars>& t) {
     t.field("button1", &Stars::button1);
     t.field("button2", &Stars::button2);

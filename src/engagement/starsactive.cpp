@@ -1,11 +1,5 @@
 #include "engagement/starsactive.h"
 
-namespace {
-void setShown(Button* b, bool shown) {
-    if (b) b->object()->setActive(shown);
-}
-}  // namespace
-
 void starsactive::describe(TypeBuilder<starsactive>& t) {
     t.field("button1", &starsactive::button1);
     t.field("button2", &starsactive::button2);

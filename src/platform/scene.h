@@ -152,3 +152,11 @@ private:
     std::vector<Component*> m_components;
     Hooks* m_hooks = nullptr;  // set on the root; children ask their root
 };
+
+// Shows or hides a scene reference that may be unset; for a part, the object that carries it.
+inline void setShown(SceneObject* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+inline void setShown(const Part* p, bool shown) {
+    if (p) p->object()->setActive(shown);
+}

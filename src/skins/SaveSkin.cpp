@@ -88,11 +88,11 @@ void SaveSkin::Toast() {
 }
 
 Routine SaveSkin::e() {
-    if (toast) toast->object()->setActive(true);
-    if (toastText) toastText->object()->setActive(true);
+    setShown(toast, true);
+    setShown(toastText, true);
     co_await WaitSeconds{2};
-    if (toast) toast->object()->setActive(false);
-    if (toastText) toastText->object()->setActive(false);
+    setShown(toast, false);
+    setShown(toastText, false);
 }
 
 void SaveSkin::SaveSkinToGallery1() {}

@@ -19,9 +19,7 @@ void SetSkinImage::describe(TypeBuilder<SetSkinImage>& t) {
 
 void SetSkinImage::onActivated() {
     const std::array<Image*, 9> pictures = {skin1, skin2, skin3, skin4, skin5, skin6, skin7, skin8, skin9};
-    auto set = [](Image* picture, bool shown) {
-        if (picture) picture->object()->setActive(shown);
-    };
+    auto set = [](Image* picture, bool shown) { setShown(picture, shown); };
     for (Image* p : pictures) set(p, false);
     const int picked = SaveSkin::skinNumber;
     if (picked >= 1 && picked <= 9)
