@@ -66,11 +66,6 @@ inline ZipFiles unzip(const std::string& bytes) {
     return r;
 }
 
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A manifest as the game's makers write them.
 inline nlohmann::json manifestJson(int format, const std::string& name, const std::string& uuid,
                                    const std::string& type, const std::string& moduleUuid,

@@ -20,13 +20,6 @@ using testing_support::writeText;
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Runs `body` in a child process and returns how it ended (waitpid status).
 template <class F>
 int inChild(F body) {
@@ -86,7 +79,7 @@ TEST_F(EngineStorage, AWholeFileWriteKilledHalfwayLeavesTheOldFileUnderItsName) 
     });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(readAll(target), "old content");
+    EXPECT_EQ(testing_support::readText(target), "old content");
 }
 
 TEST_F(EngineStorage, AFailedWholeFileWriteThrowsAndCleansUp) {
@@ -106,7 +99,7 @@ TEST_F(EngineStorage, AFailedWholeFileWriteThrowsAndCleansUp) {
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not throw";
-    EXPECT_EQ(readAll(target), "old content");
+    EXPECT_EQ(testing_support::readText(target), "old content");
     EXPECT_TRUE(leftovers(dir, "pack.mcaddon").empty());
 }
 
@@ -115,7 +108,7 @@ TEST_F(EngineStorage, AWholeFileWriteReplacesTheFileWhole) {
     writeText(target, "old content that is longer");
     const std::string next = "new";
     engine::writeFileAtomic(target, ByteView(reinterpret_cast<const std::uint8_t*>(next.data()), next.size()));
-    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(testing_support::readText(target), "new");
     EXPECT_TRUE(leftovers(dir, "pack.mcaddon").empty());
 }
 
@@ -123,12 +116,12 @@ TEST_F(EngineStorage, AStoreFoundDamagedOnlyAtAWriteIsKeptAsideAndTheWriteLands)
     // A file that passes the check at open but fails when its pages are written (found by fuzzing).
     const std::string db = dir + "/prefs.db";
     fs::copy_file(std::string(BREVOX_SOURCE_DIR) + "/fuzz/corpus/prefs/damaged-on-write", db);
-    const std::string damaged = readAll(db);
+    const std::string damaged = testing_support::readText(db);
     engine::LogHub log;
     engine::SqlitePrefs prefs(db, log);
     EXPECT_NO_THROW(prefs.setInt("TestKey1", 1));
     EXPECT_EQ(prefs.getInt("TestKey1", 0), 1);
-    EXPECT_TRUE(readAll(db + ".corrupt") == damaged);
+    EXPECT_TRUE(testing_support::readText(db + ".corrupt") == damaged);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].text,
               "Preference store " + db + " could not be read; kept as " + db + ".corrupt, starting afresh");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,11 @@ inline std::string makeTempDir(const std::string& stem) {
     std::string p = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
     if (!::mkdtemp(p.data())) throw std::runtime_error("mkdtemp");
     return p;
+}
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 inline void writeText(const std::string& path, const std::string& text) {

@@ -30,13 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct Child {
     int status = 0;
     bool killed = false;
@@ -183,7 +176,7 @@ protected:
 TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAPartialAddOn) {
     constexpr int kFolders = 6, kTrialsPerFolder = 8, kStepsPerRun = 40;
     std::map<std::string, std::string> asset;
-    for (const char* a : kAddOns) asset[a] = readAll(fs::path(assets) / a);
+    for (const char* a : kAddOns) asset[a] = testing_support::readText(fs::path(assets) / a);
 
     // A run to its end: when its steps run here, and that it does what the trials expect.
     const std::string full = root + "/full.scn";
@@ -236,7 +229,7 @@ TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAParti
             for (const auto& e : fs::directory_iterator(data + "/storage", ec)) {
                 const std::string name = e.path().filename().string();
                 if (asset.count(name)) {
-                    if (readAll(e.path()) != asset[name]) {
+                    if (testing_support::readText(e.path()) != asset[name]) {
                         ++partial;
                         ADD_FAILURE() << "trial " << trials << ": " << name << " is not the whole add-on";
                     }

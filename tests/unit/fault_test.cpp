@@ -27,13 +27,6 @@ using testing_support::writeText;
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class FaultProbe : public Component {
 public:
     static void describe(TypeBuilder<FaultProbe>&) {}
@@ -126,7 +119,7 @@ TrialResult killTrial(const std::string& root, const std::string& assets, unsign
     }
     const std::string target = e.files().join(e.files().storagePath(), "pack.mcaddon");
     if (e.files().exists(target)) {
-        const long gen = wholeGeneration(readAll(target));
+        const long gen = wholeGeneration(testing_support::readText(target));
         r.partial = gen < 0;
         // The file may be one newer than the last acknowledged (renamed, killed before the ack).
         r.copyLost = gen >= 0 && gen < lastFile;
@@ -303,10 +296,11 @@ TEST_F(FaultInput, ADamagedPreferenceStoreIsKeptAsideAndTheAppStarts) {
         for (const auto& e : fs::directory_iterator(data)) fs::remove_all(e.path(), ec);
         const std::string db = data + "/prefs.db";
         d.apply(db);
-        const std::string damaged = readAll(db);
+        const std::string damaged = testing_support::readText(db);
 
         auto& e = startWith(kScene);
-        EXPECT_TRUE(readAll(db + ".corrupt") == damaged) << "the damaged store was not kept as it was";
+        EXPECT_TRUE(testing_support::readText(db + ".corrupt") == damaged)
+            << "the damaged store was not kept as it was";
         const auto log = logText();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front(),
