@@ -47,6 +47,7 @@ Engine::~Engine() {
     m_velto.reset();
     m_gallery.reset();
     m_android.reset();
+    m_handovers.reset();
     if (g_current == this) g_current = m_previous;
 }
 
@@ -72,6 +73,23 @@ GallerySaver& Engine::gallery() {
 AndroidBridge& Engine::android() {
     if (!m_android) throw std::logic_error("no Android bridge on this machine");
     return *m_android;
+}
+
+namespace {
+// Where nothing reports on hand-overs, as on a phone: every outcome is unknown.
+class UnknownHandovers final : public Handovers {
+public:
+    HandoverOutcome latest(const std::string& fileName, const std::string&) const override {
+        HandoverOutcome o;
+        o.file = fileName;
+        return o;
+    }
+};
+}  // namespace
+
+Handovers& Engine::handovers() {
+    if (!m_handovers) m_handovers = std::make_unique<UnknownHandovers>();
+    return *m_handovers;
 }
 
 std::string Engine::scenesDir() const {

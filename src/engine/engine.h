@@ -48,6 +48,7 @@ public:
     void setVelto(std::unique_ptr<velto::Sdk> sdk) { m_velto = std::move(sdk); }
     void setGallery(std::unique_ptr<GallerySaver> g) { m_gallery = std::move(g); }
     void setAndroid(std::unique_ptr<AndroidBridge> a) { m_android = std::move(a); }
+    void setHandovers(std::unique_ptr<Handovers> h) { m_handovers = std::move(h); }
     AdMobSdk* admobIfAny() const { return m_admob.get(); }
     // Run at the start of every frame, before the main-thread queue: stand-ins that count their
     // latencies on the engine clock deliver here, so what they hand over is handled in that frame.
@@ -88,6 +89,7 @@ public:
     velto::Sdk& velto() override;
     GallerySaver& gallery() override;
     AndroidBridge& android() override;
+    Handovers& handovers() override;
     void loadScene(int index) override { m_pendingScene = index; }
     void postToMain(AliveToken owner, std::function<void()> action) override;
     void post(std::function<void()> action) { postToMain(m_selfToken, std::move(action)); }
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<velto::Sdk> m_velto;
     std::unique_ptr<GallerySaver> m_gallery;
     std::unique_ptr<AndroidBridge> m_android;
+    std::unique_ptr<Handovers> m_handovers;
     std::unique_ptr<Scene> m_scene;
     std::optional<int> m_pendingScene;
     std::int64_t m_now = 0;

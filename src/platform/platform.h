@@ -6,6 +6,7 @@
 #include "asset_request.h"
 #include "component.h"
 #include "gallery.h"
+#include "handover.h"
 #include "registry.h"
 #include "routine.h"
 #include "scene.h"

@@ -68,6 +68,7 @@ class Sdk;
 }
 class GallerySaver;
 class AndroidBridge;
+class Handovers;
 
 class Services {
 public:
@@ -81,6 +82,8 @@ public:
     virtual velto::Sdk& velto() = 0;
     virtual GallerySaver& gallery() = 0;
     virtual AndroidBridge& android() = 0;
+    // Outcomes of files handed to the game; always there, Unknown where the platform cannot tell.
+    virtual Handovers& handovers() = 0;
     virtual void loadScene(int index) = 0;
     // Safe from any thread: runs the action on the main thread at the start of the next frame,
     // unless the owner is gone by then.
