@@ -1,5 +1,7 @@
 #include "addons/AndroidContentOpenerWrapper.h"
 
+#include "addons/addon_stage.h"
+
 void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath) {
     if (filePath.empty() || !app().files().exists(filePath)) {
         app().log().error("File does not exist at path or permission denied: " + filePath);
@@ -8,11 +10,19 @@ void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath) {
     std::shared_ptr<AndroidClass> opener = AJC();
     const JavaArgs args{JavaValue(Context()), JavaValue(filePath)};
     opener->CallStatic("OpenContent", args);
+    const std::size_t slash = filePath.find_last_of("/\\");
+    m_handed.insert(slash == std::string::npos ? filePath : filePath.substr(slash + 1));
+    ++addonChanges();
 }
 
 void AndroidContentOpenerWrapper::forgetHandles() {
     m_ajc.reset();
     m_context.reset();
+    m_handed.clear();
+}
+
+bool AndroidContentOpenerWrapper::handedOver(const std::string& fileName) {
+    return m_handed.count(fileName) != 0;
 }
 
 std::shared_ptr<AndroidClass> AndroidContentOpenerWrapper::AJC() {

@@ -50,10 +50,14 @@ QPainterPath rounded(const QRectF& r, float radius) {
     return path;
 }
 
-// The part of the rect a fill amount leaves: from the left, or from the bottom.
+// The part of the rect a fill amount leaves: from the left (the right in a right-to-left layout), or
+// from the bottom.
 QRectF filled(const QRectF& r, const Image& im) {
     const double f = im.fillAmount();
-    if (im.fillMethod == FillMethod::Horizontal) return {r.left(), r.top(), r.width() * f, r.height()};
+    if (im.fillMethod == FillMethod::Horizontal) {
+        if (im.object()->laysOutRightToLeft()) return {r.right() - r.width() * f, r.top(), r.width() * f, r.height()};
+        return {r.left(), r.top(), r.width() * f, r.height()};
+    }
     return {r.left(), r.bottom() - r.height() * f, r.width(), r.height() * f};
 }
 
@@ -237,8 +241,11 @@ const QImage& SceneRenderer::prepared(const std::string& path, const QImage& sou
 SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, double width) {
     TextEntry& e = m_text[&label];
     e.usedAt = m_drawCount;
+    TextAlign align = label.align;
+    if (label.object() && label.object()->laysOutRightToLeft())
+        align = align == TextAlign::Left ? TextAlign::Right : align == TextAlign::Right ? TextAlign::Left : align;
     if (e.layout && e.revision == label.revision() && e.text == label.text() && e.fontSize == label.fontSize &&
-        e.width == width && e.wrap == label.wrap && e.bold == label.bold && e.align == label.align)
+        e.width == width && e.wrap == label.wrap && e.bold == label.bold && e.align == align)
         return e;
     e.revision = label.revision();
     e.text = label.text();
@@ -247,7 +254,7 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
     e.width = width;
     e.wrap = label.wrap;
     e.bold = label.bold;
-    e.align = label.align;
+    e.align = align;
 
     QFont font;
     font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")});
@@ -261,9 +268,9 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
     e.layout = std::make_unique<QTextLayout>(text, font);
     QTextOption opt;
     opt.setWrapMode(label.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    const Qt::Alignment h = label.align == TextAlign::Left    ? Qt::AlignLeft
-                            : label.align == TextAlign::Right ? Qt::AlignRight
-                                                              : Qt::AlignHCenter;
+    const Qt::Alignment h = align == TextAlign::Left    ? Qt::AlignLeft
+                            : align == TextAlign::Right ? Qt::AlignRight
+                                                        : Qt::AlignHCenter;
     opt.setAlignment(h | Qt::AlignAbsolute);
     opt.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     e.layout->setTextOption(opt);
