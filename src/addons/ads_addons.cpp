@@ -1,6 +1,8 @@
 // ADS: unlock state, Download and Install, staging into app storage and handing files to the game.
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "addons/addon_stage.h"
 #include "catalogue/SelectMod.h"
+#include "catalogue/texts.h"
 #include "config/Script.h"
 #include "core/ADS.h"
 
@@ -59,13 +61,32 @@ bool unlocked(const std::string& key) {
     return app().prefs().getInt(key, 0) != 0;
 }
 
+bool stored(const std::string& fileName) {
+    Files& files = app().files();
+    return files.exists(files.join(files.storagePath(), fileName));
+}
+
+const std::string* selectedFile() {
+    switch (SelectMod::MOD) {
+        case 1:
+            return &Script::FileName1;
+        case 2:
+            return &Script::FileName2;
+        case 3:
+            return &Script::FileName3;
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 void ADS::DownloadButton() {
     const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
     if (!key) return;
-    // Unlocked means downloaded: no second copy, even when the stored file has gone.
+    // An unlocked add-on is not paid for again; its file is copied again only when it has gone.
     if (unlocked(*key)) {
+        if (!stored(*selectedFile())) DownloadFile();
         startRoutine("eDOWNLOADED");
         return;
     }
@@ -84,6 +105,7 @@ void ADS::InstallButton() {
 
 void ADS::DownloadBONUSButton() {
     if (unlocked(currentBONUSKey)) {
+        if (!stored(Script::BonusName)) startRoutine("BeginDownloadingContentBonus", BeginDownloadingContentBonus());
         startRoutine("eDOWNLOADED");
         return;
     }
@@ -120,16 +142,18 @@ void ADS::OpenBonus() {
 
 void ADS::loadFile() {
     DownloadFile();
+    if (toastText) toastText->setText(texts::get("toast.addon"));
     startRoutine("e");
     // No pending flag is asked: this button unlocks without an ad.
     if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
     if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
     if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
+    ++addonChanges();
 }
 
 void ADS::DownloadBonus() {
     startRoutine("BeginDownloadingContentBonus", BeginDownloadingContentBonus());
-    startRoutine("e");
+    confirmUnlock("toast.bonus");
 }
 
 void ADS::downStartFile() {
@@ -152,7 +176,10 @@ void ADS::ToastDOWNLOADED() {
     startRoutine("eDOWNLOADED");
 }
 
+// An unlock is granted while its rewarded ad is still on screen: the toast waits until the ad has
+// gone, so that the user sees it.
 Routine ADS::e() {
+    if (m_rewardedOnScreen) co_await WaitUntil{[this] { return !m_rewardedOnScreen; }};
     setShown(toast, true);
     setShown(toastText, true);
     co_await WaitSeconds{2};
@@ -226,6 +253,7 @@ Routine ADS::copyRoutine(const std::string* nameField) {
     } else {
         // The name is read again: the destination follows the field as it stands now.
         app().files().writeAll(app().files().join(app().files().storagePath(), *nameField), request.data());
+        ++addonChanges();
     }
     request.release();
 }

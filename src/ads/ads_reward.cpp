@@ -1,8 +1,10 @@
 // ADS: the AdMob rewarded ad and the reward dispatch, which delivers every pending unlock when the
 // shown ad records its impression. SDK callbacks are handed to the main thread first: the dispatch
 // writes the same flags, panels and preferences as the buttons do.
+#include "addons/addon_stage.h"
 #include "ads/ads_support.h"
 #include "catalogue/SelectMod.h"
+#include "catalogue/texts.h"
 #include "config/Script.h"
 #include "core/ADS.h"
 #include "skins/SaveSkin.h"
@@ -64,14 +66,21 @@ void ADS::setActiveReward(SceneObject* object) {
 }
 
 void ADS::OnRewardedOpening() {
+    m_rewardedOnScreen = true;
     app().log().info("Rewarded ad opening.");
     OnAdOpeningEvent.invoke();
 }
 
 void ADS::OnRewardedClosed() {
+    m_rewardedOnScreen = false;
     app().log().info("Rewarded ad closed.");
     OnAdClosedEvent.invoke();
     RequestAndLoadRewardedAd();
+}
+
+void ADS::confirmUnlock(const char* textKey) {
+    if (toastText) toastText->setText(texts::get(textKey));
+    startRoutine("e");
 }
 
 void ADS::OnRewardedClicked() {
@@ -79,6 +88,7 @@ void ADS::OnRewardedClicked() {
 }
 
 void ADS::OnRewardedShowFailed(const AdError& error) {
+    m_rewardedOnScreen = false;
     app().log().info("Rewarded ad failed to show with error: " + error.GetMessage());
     invokeLater("RequestAndLoadRewardedAd", 10);
 }
@@ -108,7 +118,8 @@ void ADS::OnRewardedImpression() {
         if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
         if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
         startRoutine("save1", save1());
-        startRoutine("e");
+        ++addonChanges();
+        confirmUnlock("toast.addon");
     }
 
     if (isDownBonus) {
@@ -117,7 +128,8 @@ void ADS::OnRewardedImpression() {
         setShown(rewardBonus, false);
         app().prefs().setInt(currentBONUSKey, 1);
         setShown(rewardBonus_finish, false);
-        startRoutine("e");
+        ++addonChanges();
+        confirmUnlock("toast.bonus");
     }
 
     bool* const skins[] = {&SaveSkin::isSkin1, &SaveSkin::isSkin2, &SaveSkin::isSkin3,
@@ -128,6 +140,6 @@ void ADS::OnRewardedImpression() {
         setShown(reward1, false);
         StartSave1_9();
         *picked = false;
-        startRoutine("e");
+        confirmUnlock("toast.skin");
     }
 }
