@@ -1,5 +1,6 @@
 #include "engagement/CloseRatImage.h"
 
+#include "engagement/links.h"
 #include "engagement/store_link.h"
 
 void CloseRatImage::describe(TypeBuilder<CloseRatImage>& t) {
@@ -15,7 +16,7 @@ void CloseRatImage::CloseRate() {
 }
 
 void CloseRatImage::Open() {
-    app().system().openLink(storeLink());
+    openLinkOrSay(storeLink());
 }
 
 REGISTER_COMPONENT(CloseRatImage)

@@ -1,6 +1,7 @@
 #include "engagement/Share.h"
 
 #include "config/Script.h"
+#include "engagement/links.h"
 #include "engagement/store_link.h"
 
 namespace {
@@ -40,7 +41,7 @@ void Share::OnShareClicked() {
 }
 
 void Share::OpenOtherApp() {
-    app().system().openLink(Script::accountURL);
+    openLinkOrSay(Script::accountURL);
 }
 
 REGISTER_COMPONENT(Share)

@@ -124,10 +124,25 @@ void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* f
             p.drawRoundedRect(focusRect.adjusted(-8, -8, 8, 8), 16, 16);
         }
     }
+    if (const std::string* notice = m_engine.notice()) drawNotice(p, *notice);
     p.restore();
     // Labels of objects that are gone are dropped after a while.
     for (auto it = m_text.begin(); it != m_text.end();)
         it = it->second.usedAt + 600 < m_drawCount ? m_text.erase(it) : std::next(it);
+}
+
+// The app's notice, as a phone shows a toast: low over the screen, above the banner.
+void SceneRenderer::drawNotice(QPainter& p, const std::string& text) {
+    if (!m_noticeLabel) m_noticeLabel = std::make_unique<SceneObject>("Notice", nullptr);
+    TextLabel& label = m_noticeLabel->label() ? *m_noticeLabel->label() : m_noticeLabel->addLabel();
+    if (label.text() != text) label.setText(text);
+    label.fontSize = 40;
+    label.setColor(Color{1, 1, 1, 1});
+    const QRectF box(70, 1440, kRefWidth - 140, 190);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
+    p.drawRoundedRect(box, 36, 36);
+    drawText(p, label, box.adjusted(36, 16, -36, -16));
 }
 
 void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject*) {

@@ -51,6 +51,7 @@ private:
     void drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject* focused);
     void drawPicture(QPainter& p, const std::string& path, const QRectF& rect, Color tint, const QRectF& clip,
                      float radius);
+    void drawNotice(QPainter& p, const std::string& text);
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
     TextEntry& layoutFor(const TextLabel& label, double width);
     const Picture& picture(const std::string& path);
@@ -61,6 +62,7 @@ private:
     std::map<std::tuple<std::string, std::uint32_t, int, int>, QImage> m_prepared;
     std::unordered_map<const TextLabel*, TextEntry> m_text;
     std::uint64_t m_drawCount = 0;
+    std::unique_ptr<SceneObject> m_noticeLabel;  // carries the label the notice is drawn with
 };
 
 }  // namespace host::render

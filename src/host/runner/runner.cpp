@@ -72,10 +72,12 @@ Runner::Runner(engine::Engine& engine, RunnerOptions options, std::ostream& out,
     : m_engine(engine), m_opt(std::move(options)), m_out(out), m_err(err) {
     m_engine.setEventSink([this](std::string_view e) { m_events.emplace_back(e); });
     m_engine.logHub().addSink([this](const engine::LogLine& l) { m_out << l.text << '\n'; });
+    m_engine.setLinkOpener([this](const std::string&) { return m_linksOpen; });
 }
 
 Runner::~Runner() {
     m_engine.setEventSink({});
+    m_engine.setLinkOpener({});
 }
 
 void Runner::fail(const Command& c, const std::string& expected, const std::string& found) {
@@ -330,6 +332,10 @@ void Runner::exec(const Command& c) {
         m_engine.queueInput([o, p] { o->setLocalPosition(p); });
     } else if (v == "set-pref") {
         m_engine.prefs().setInt(arg(0), static_cast<int>(integer(1)));
+    } else if (v == "links") {
+        const std::string how = arg(0);
+        if (how != "open" && how != "fail") throw Malformed("links takes open or fail");
+        m_linksOpen = how == "open";
     } else if (v == "ads") {
         if (!m_ads) {
             fail(c, "the test ad networks", "not available in this build");

@@ -45,6 +45,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     standins::AdsControl* m_ads = nullptr;
+    bool m_linksOpen = true;  // `links fail` makes every link fail to open, as on a phone without a browser
     std::function<std::string(const std::string&)> m_screenshot;
     std::vector<std::string> m_events;
     std::size_t m_logCursor = 0;

@@ -21,6 +21,7 @@ const std::map<std::string, std::pair<int, int>>& verbs() {
         {"place", {4, 4}},
         {"set-pref", {2, 2}},
         {"ads", {1, 8}},
+        {"links", {1, 1}},
         {"expect-log", {1, 1}},
         {"expect-error", {1, 1}},
         {"expect-no-log", {1, 1}},
