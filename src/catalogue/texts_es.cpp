@@ -62,7 +62,7 @@ constexpr TextEntry kTexts[] = {
     {"notice.link", "No se puede abrir el enlace: no hay ningún navegador en este dispositivo."},
 
     {"skins.hint", "Elige una skin para verla de cerca"},
-    {"skin.1", "Exploradora"},
+    {"skin.1", "Explorador"},
     {"skin.2", "Caballero"},
     {"skin.3", "Minero"},
     {"skin.4", "Mago"},

@@ -63,7 +63,7 @@ constexpr TextEntry kTexts[] = {
     {"notice.link", "Não foi possível abrir o link: nenhum navegador foi encontrado neste aparelho."},
 
     {"skins.hint", "Escolha uma skin para vê-la de perto"},
-    {"skin.1", "Exploradora"},
+    {"skin.1", "Explorador"},
     {"skin.2", "Cavaleiro"},
     {"skin.3", "Mineiro"},
     {"skin.4", "Mago"},

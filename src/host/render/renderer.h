@@ -38,7 +38,8 @@ private:
         std::string text;
         float fontSize = 0;
         double width = 0;
-        bool wrap = false, bold = false;
+        double maxHeight = 0;  // the rect's height the text is made to fit; 0 for none
+        bool wrap = false, bold = false, mirrored = false;
         TextAlign align = TextAlign::Center;
         std::unique_ptr<QTextLayout> layout;
         double height = 0;
@@ -53,7 +54,7 @@ private:
                      float radius);
     void drawNotice(QPainter& p, const std::string& text);
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
-    TextEntry& layoutFor(const TextLabel& label, double width);
+    TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);
     const Picture& picture(const std::string& path);
     const QImage& prepared(const std::string& path, const QImage& source, Color tint, QSize deviceSize);
 
