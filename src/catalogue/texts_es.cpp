@@ -102,7 +102,7 @@ constexpr TextEntry kTexts[] = {
      "1. Descargar: mira un vídeo corto para desbloquearlo.\n2. Instalar: Minecraft se abre y lo importa.\n3. En "
      "el juego, actívalo en los packs de recursos de un mundo."},
     {"install.end", "Cuando la barra esté llena, toca Instalar para ver qué hacer a continuación."},
-    {"setup.title", "Ajustes del juego"},
+    {"setup.title", "Configuración del juego"},
     {"setup.hint",
      "Mira en qué punto está cada uno de tus packs: bloqueado, descargado o ya en Minecraft. Cuando la barra esté "
      "llena, toca Instalar para ver la lista."},
@@ -125,7 +125,7 @@ constexpr TextEntry kTexts[] = {
     {"stage.ready.short", "descargado, aún sin instalar"},
     {"stage.handed.line", "{0} se ha enviado a Minecraft."},
     {"stage.handed.title", "Enviado a Minecraft"},
-    {"stage.handed.text", "{0} se ha enviado a Minecraft. Abre el juego: él importa el pack."},
+    {"stage.handed.text", "{0} se ha enviado a Minecraft. Abre el juego para que lo importe."},
     {"stage.handed.short", "enviado a Minecraft"},
     {"stage.importing.line", "Minecraft está importando {0}."},
     {"stage.importing.title", "Importando..."},

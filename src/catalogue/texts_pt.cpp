@@ -127,7 +127,7 @@ constexpr TextEntry kTexts[] = {
     {"stage.ready.short", "baixado, ainda não instalado"},
     {"stage.handed.line", "{0} foi enviado ao Minecraft."},
     {"stage.handed.title", "Enviado ao Minecraft"},
-    {"stage.handed.text", "{0} foi enviado ao Minecraft. Abra o jogo: ele importa o pacote."},
+    {"stage.handed.text", "{0} foi enviado ao Minecraft. Abra o jogo para que ele importe o pacote."},
     {"stage.handed.short", "enviado ao Minecraft"},
     {"stage.importing.line", "O Minecraft está importando {0}."},
     {"stage.importing.title", "Importando..."},
