@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 #include "host/render/scene_geometry.h"
@@ -119,6 +120,18 @@ bool AdOverlay::confirm(std::int64_t now) {
     if (!m_full) return false;
     press(closeReady(now) ? closeRect().center() : actionRect().center(), now);
     return true;
+}
+
+std::uint64_t AdOverlay::drawnState(std::int64_t now) const {
+    std::uint64_t h = m_banner ? std::hash<std::string>{}(*m_banner) | 1 : 0;
+    if (m_full) {
+        const double t = elapsed(now);
+        h = h * 31 + std::hash<std::string>{}(m_full->ad.unit);
+        h = h * 31 + std::uint64_t(m_full->ad.kind) + 1;
+        h = h * 31 + std::uint64_t(m_full->rewarded) * 2 + std::uint64_t(closeReady(now));
+        h = h * 31 + std::uint64_t(std::max(0.0, std::floor(t)));  // every countdown ticks in whole seconds
+    }
+    return h;
 }
 
 void AdOverlay::draw(QPainter& p, std::int64_t now) const {

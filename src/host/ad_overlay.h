@@ -27,6 +27,9 @@ public:
     void tick(std::int64_t now);
     // Draws over the scene, in scene coordinates (the painter maps the reference screen).
     void draw(QPainter& p, std::int64_t now) const;
+    // Changes whenever what draw() shows changes (an ad opening, a countdown's second, a control
+    // becoming ready).
+    std::uint64_t drawnState(std::int64_t now) const;
     // A press in scene coordinates; true when the ads took it (the scene must not see it).
     bool press(QPointF scenePoint, std::int64_t now);
     // The back key; true when a full-screen ad took it.
