@@ -146,7 +146,7 @@ void AdOverlay::draw(QPainter& p, std::int64_t now) const {
         p.setFont(uiFont(40, true));
         p.drawText(QRectF(250, r.top() + 20, 800, 70), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("AdMob banner"));
-        p.setFont(uiFont(28));
+        p.setFont(uiFont(kSmallestText));
         p.drawText(QRectF(250, r.top() + 85, 800, 60), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(*m_banner));
     }

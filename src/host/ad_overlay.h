@@ -43,7 +43,10 @@ public:
     static constexpr double kVideoLength = 8;
     static constexpr double kSkipAfter = 3;
 
+    // The banner's strip at the foot of the screen; every screen lays out its controls above it.
     static QRectF bannerRect();
+    // Scene units: the smallest text the ads draw (the banner's unit id).
+    static constexpr int kSmallestText = 28;
     static QRectF closeRect();
     static QRectF actionRect();
 
