@@ -78,15 +78,18 @@ bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
 }
 
 // Draws the scene and the ads over it into an image of the reference screen's size.
-QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused) {
-    QImage img(int(render::kRefWidth), int(render::kRefHeight), QImage::Format_ARGB32_Premultiplied);
+QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused,
+                  int width, int height) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
     QPainter p(&img);
     const QRectF target(0, 0, img.width(), img.height());
     renderer.draw(p, target, focused);
+    p.setClipRect(render::fittedArea(target));
     p.setWorldTransform(render::sceneToDevice(target));
     ads.draw(p, now);
-    return img;
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB32);
 }
 
 class AppWindow final : public QRasterWindow, public standins::Presenter {
@@ -279,8 +282,8 @@ public:
     void fullScreenShown(const standins::FullScreenAd& ad) override { m_ads.showFullScreen(ad, now()); }
     void fullScreenHidden() override { m_ads.hideFullScreen(); }
 
-    std::string screenshot(const std::string& file) override {
-        const QImage img = drawScreen(*m_renderer, m_ads, now(), m_input->focused());
+    std::string screenshot(const std::string& file, int width, int height) override {
+        const QImage img = drawScreen(*m_renderer, m_ads, now(), m_input->focused(), width, height);
         const fs::path parent = fs::path(file).parent_path();
         std::error_code ec;
         if (!parent.empty()) fs::create_directories(parent, ec);

@@ -569,7 +569,15 @@ void Runner::exec(const Command& c) {
             fail(c, "a screenshot", "not available in this build");
             return;
         }
-        const std::string problem = m_host ? m_host->screenshot(arg(0)) : m_screenshot(arg(0));
+        int width = 1080, height = 1920;
+        if (a.size() == 3) {
+            const long long w = integer(1), h = integer(2);
+            if (w < 16 || h < 16 || w > 4320 || h > 7680) throw Malformed("a screenshot is 16x16 to 4320x7680 pixels");
+            width = int(w), height = int(h);
+        } else if (a.size() != 1) {
+            throw Malformed("screenshot FILE [WIDTH HEIGHT]");
+        }
+        const std::string problem = m_host ? m_host->screenshot(arg(0), width, height) : m_screenshot(arg(0));
         if (!problem.empty()) fail(c, "a screenshot " + arg(0), problem);
     }
 }

@@ -17,8 +17,9 @@ namespace runner {
 class HostScreen {
 public:
     virtual ~HostScreen() = default;
-    // Draws the current frame into a PNG; returns an empty text or what went wrong.
-    virtual std::string screenshot(const std::string& file) = 0;
+    // Draws the current frame into a PNG of that size (the window's at that size); returns an empty
+    // text or what went wrong.
+    virtual std::string screenshot(const std::string& file, int width, int height) = 0;
     // The finger goes down on, moves to, or is lifted over the centre of an object's rect.
     virtual void fingerDown(const SceneObject& at) = 0;
     virtual void fingerMove(const SceneObject& to) = 0;

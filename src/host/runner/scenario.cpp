@@ -45,7 +45,7 @@ const std::map<std::string, std::pair<int, int>>& verbs() {
         {"expect-file", {1, 3}},
         {"expect-no-file", {1, 1}},
         {"expect-scene", {1, 1}},
-        {"screenshot", {1, 1}},
+        {"screenshot", {1, 3}},
         {"expect-focus", {1, 1}},
         {"expect-no-focus", {0, 0}},
     };
