@@ -57,15 +57,16 @@ bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
         case Qt::Key_Back:
             if (!ads.backKey(now)) input.backKey();
             return true;
+        // The focus stays in the topmost layer: a full-screen ad has no buttons of the scene.
         case Qt::Key_Tab:
         case Qt::Key_Down:
         case Qt::Key_Right:
-            input.focusNext(false);
+            if (!ads.fullScreenShown()) input.focusNext(false);
             return true;
         case Qt::Key_Backtab:
         case Qt::Key_Up:
         case Qt::Key_Left:
-            input.focusNext(true);
+            if (!ads.fullScreenShown()) input.focusNext(true);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
