@@ -204,7 +204,9 @@ protected:
         if (e->buttons() & Qt::LeftButton) m_input->move(toScene(e->position()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) m_input->release(toScene(e->position()));
+        if (e->button() != Qt::LeftButton) return;
+        const QPointF pt = toScene(e->position());
+        if (!m_ads.release(pt, now())) m_input->release(pt);
     }
     void wheelEvent(QWheelEvent* e) override {
         // A wheel notch scrolls like a short upward drag when turned towards the user.
@@ -296,7 +298,10 @@ public:
         if (!m_ads.press(pt, now())) m_input->press(pt);
     }
     void fingerMove(const SceneObject& to) override { m_input->move(render::rectOf(to).center()); }
-    void fingerUp(const SceneObject& over) override { m_input->release(render::rectOf(over).center()); }
+    void fingerUp(const SceneObject& over) override {
+        const QPointF pt = render::rectOf(over).center();
+        if (!m_ads.release(pt, now())) m_input->release(pt);
+    }
     bool key(const std::string& name) override {
         const int k = name == "tab"         ? Qt::Key_Tab
                       : name == "shift-tab" ? Qt::Key_Backtab

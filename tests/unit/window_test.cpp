@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "host/ad_overlay.h"
 #include "host/input_router.h"
 #include "platform/registry.h"
 
@@ -202,6 +203,40 @@ TEST_F(WindowInputTest, InputForAReplacedSceneIsDropped) {
     frames(1);
     EXPECT_TRUE(TapProbe::hits.empty());
     router->release({540, 960});  // the old scene's button is gone: nothing to touch
+}
+
+// The test ads' own controls behave like the app's buttons: they fire when lifted inside.
+TEST(AdOverlayControls, CloseFiresOnReleaseInsideOnceReadyAndBackClosesAtOnce) {
+    struct Recorder : standins::AdsControl {
+        std::vector<std::string> acts;
+        std::string apply(const std::vector<std::string>& w) override {
+            std::string j;
+            for (const auto& x : w) j += (j.empty() ? "" : " ") + x;
+            acts.push_back(j);
+            return {};
+        }
+    } control;
+    host::AdOverlay ads;
+    ads.setControl(&control);
+    const std::int64_t s = 1'000'000;
+    const QPointF close = host::AdOverlay::closeRect().center(), elsewhere(540, 960);
+    ads.showFullScreen({standins::FullScreenKind::Interstitial, "unit"}, 0);
+    EXPECT_TRUE(ads.press(close, 1 * s));
+    EXPECT_TRUE(ads.release(close, 1 * s));
+    EXPECT_TRUE(control.acts.empty()) << "not before its countdown";
+    EXPECT_TRUE(ads.press(close, 4 * s));
+    EXPECT_TRUE(control.acts.empty()) << "not on the press";
+    EXPECT_TRUE(ads.release(elsewhere, 4 * s));
+    EXPECT_TRUE(control.acts.empty()) << "slid off: cancelled";
+    EXPECT_TRUE(ads.fullScreenShown());
+    ads.press(close, 4 * s);
+    ads.release(close, 4 * s);
+    EXPECT_EQ(control.acts, std::vector<std::string>{"admob interstitial close"});
+    EXPECT_FALSE(ads.fullScreenShown());
+    EXPECT_FALSE(ads.release(close, 4 * s)) << "a release without a press of its own belongs to the scene";
+    ads.showFullScreen({standins::FullScreenKind::Interstitial, "unit"}, 10 * s);
+    EXPECT_TRUE(ads.backKey(14 * s));
+    EXPECT_EQ(control.acts.back(), "admob interstitial close");
 }
 
 }  // namespace
