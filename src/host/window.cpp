@@ -276,8 +276,7 @@ public:
     void attach(engine::Engine& e, standins::AdsControl* ads) override {
         m_engine = &e;
         m_ads.setControl(ads);
-        m_renderer = std::make_unique<render::SceneRenderer>(e);
-        m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
+        m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return renderer().textHeight(l); });
     }
 
     // Presenter: headless, the stand-ins call on the main thread.
@@ -286,7 +285,7 @@ public:
     void fullScreenHidden() override { m_ads.hideFullScreen(); }
 
     std::string screenshot(const std::string& file, int width, int height) override {
-        const QImage img = drawScreen(*m_renderer, m_ads, now(), m_input->focused(), width, height);
+        const QImage img = drawScreen(renderer(), m_ads, now(), m_input->focused(), width, height);
         const fs::path parent = fs::path(file).parent_path();
         std::error_code ec;
         if (!parent.empty()) fs::create_directories(parent, ec);
@@ -314,6 +313,11 @@ public:
 
 private:
     std::int64_t now() const { return m_engine ? m_engine->now() : 0; }
+    // Made on first use: most scripts draw nothing, and the toolkit costs start-up time.
+    render::SceneRenderer& renderer() {
+        if (!m_renderer) m_renderer = std::make_unique<render::SceneRenderer>(*m_engine);
+        return *m_renderer;
+    }
 
     engine::Engine* m_engine = nullptr;
     AdOverlay m_ads;
