@@ -86,10 +86,20 @@ bool Scene::inTopLayer(const SceneObject& o) const {
     return false;
 }
 
+void Scene::cancel(const DialogLayer& d) {
+    try {
+        d.cancel->onClick.invoke();
+    } catch (const std::exception& e) {
+        m_engine.log().error("Closing " + d.layer->path() + " failed: " + e.what());
+    }
+    // Closed whatever its button did, so that it is not cancelled again on every frame.
+    d.layer->setActive(false);
+}
+
 bool Scene::cancelTopDialog() {
     const DialogLayer* top = topDialog();
     if (!top) return false;
-    top->cancel->onClick.invoke();
+    cancel(*top);
     return true;
 }
 
@@ -97,7 +107,7 @@ void Scene::cancelOrphanDialogs() {
     for (const DialogLayer& d : m_dialogs) {
         if (d.owners.empty() || !d.layer->activeSelf()) continue;
         if (std::none_of(d.owners.begin(), d.owners.end(), [](const SceneObject* o) { return o->activeInHierarchy(); }))
-            d.cancel->onClick.invoke();
+            cancel(d);
     }
 }
 

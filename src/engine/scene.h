@@ -90,6 +90,7 @@ private:
         std::string op;
     };
 
+    void cancel(const DialogLayer& d);
     void step(Running& r, std::int64_t time, std::uint64_t frame);  // resume once, then file its wait
     void finish(Running& r);
 

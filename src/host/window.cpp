@@ -78,7 +78,7 @@ bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
     }
 }
 
-// Draws the scene and the ads over it into an image of the reference screen's size.
+// Draws the scene and the ads over it into an image of that size, as the window of that size shows them.
 QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused,
                   int width, int height) {
     QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -328,14 +328,12 @@ private:
 // Whether the window can be shown at all, asked before the toolkit starts: without a display it would
 // abort the process. A platform chosen by the user is theirs to judge, except an X or Wayland one
 // without its display.
-bool displayMissing(int argc, char** argv) {
+bool displayMissing() {
     auto env = [](const char* n) {
         const char* v = std::getenv(n);
         return std::string(v ? v : "");
     };
-    std::string platform = env("QT_QPA_PLATFORM");
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string_view(argv[i]) == "-platform") platform = argv[i + 1];
+    const std::string platform = env("QT_QPA_PLATFORM");
     const bool x = !env("DISPLAY").empty(), wayland = !env("WAYLAND_DISPLAY").empty();
     if (platform.empty()) return !x && !wayland;
     if (platform.rfind("xcb", 0) == 0) return !x;
@@ -360,7 +358,7 @@ QSize minimumWindowSize() {
 }
 
 int runWindow(int argc, char** argv, const CommonOptions& options) {
-    if (displayMissing(argc, argv)) {
+    if (displayMissing()) {
         explainNoDisplay();
         return 2;
     }
