@@ -156,11 +156,6 @@ void Engine::postToMain(AliveToken owner, std::function<void()> action) {
     m_queue.emplace_back(std::move(owner), std::move(action));
 }
 
-std::size_t Engine::queuedActions() const {
-    std::lock_guard lock(m_queueMutex);
-    return m_queue.size();
-}
-
 void Engine::runQueue() {
     std::vector<std::pair<AliveToken, std::function<void()>>> batch;
     {
@@ -231,29 +226,8 @@ void Engine::quit() {
 }
 
 bool Engine::parseColor(std::string_view text, Color& out) const {
-    if (text.size() != 7 || text[0] != '#') return false;
-    int v[3];
-    for (int i = 0; i < 3; ++i) {
-        int n = 0;
-        for (int k = 0; k < 2; ++k) {
-            const char ch = text[1 + i * 2 + k];
-            int d;
-            if (ch >= '0' && ch <= '9')
-                d = ch - '0';
-            else if (ch >= 'a' && ch <= 'f')
-                d = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F')
-                d = ch - 'A' + 10;
-            else
-                return false;
-            n = n * 16 + d;
-        }
-        v[i] = n;
-    }
-    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, 1.0f};
-    return true;
+    return parseHexColor(text, out);
 }
-
 }  // namespace engine
 
 Services& app() {

@@ -11,5 +11,6 @@
 #include "routine.h"
 #include "scene.h"
 #include "services.h"
+#include "text_forms.h"
 #include "types.h"
 #include "velto.h"

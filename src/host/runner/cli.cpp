@@ -8,20 +8,10 @@
 #include <sstream>
 
 #include "runner.h"
-#include "standins/standins.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
-
-std::string defaultAssetsDir() {
-    if (const char* env = std::getenv("BREVOX_ASSETS")) return env;
-#ifdef BREVOX_ASSETS_DIR
-    return BREVOX_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
 
 bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -99,19 +89,6 @@ std::string languageOfLocale(const std::string& localeName) {
         (n == 2 || !std::isalpha(static_cast<unsigned char>(localeName[2]))))
         return localeName.substr(0, 2);
     return "unknown";
-}
-
-AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
-    engine::EngineConfig cfg;
-    cfg.assetsDir = o.assetsDir;
-    cfg.dataDir = o.dataDir;
-    cfg.platform = o.platform;
-    cfg.language = o.language;
-    cfg.deterministicRequests = o.headless;
-    AppInstance app;
-    app.engine = std::make_unique<engine::Engine>(cfg);
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
-    return app;
 }
 
 int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Engine&, const std::string&)> screenshot) {
