@@ -17,23 +17,17 @@ public:
 protected:
     template <class T>
     static void describeFields(TypeBuilder<T>& t) {
-        field(t, "loadingImage", &InstallProgress::loadingImage);
-        field(t, "loadingText", &InstallProgress::loadingText);
-        field(t, "btnText", &InstallProgress::btnText);
-        field(t, "btnInstall", &InstallProgress::btnInstall);
-        field(t, "Rat", &InstallProgress::Rat);
-        field(t, "grey", &InstallProgress::grey);
+        t.field("loadingImage", &InstallProgress::loadingImage);
+        t.field("loadingText", &InstallProgress::loadingText);
+        t.field("btnText", &InstallProgress::btnText);
+        t.field("btnInstall", &InstallProgress::btnInstall);
+        t.field("Rat", &InstallProgress::Rat);
+        t.field("grey", &InstallProgress::grey);
     }
     // A press: the follow-up scene once a count of the class has finished, else a new count.
     void startOrLoad(bool counted, int nextScene);
     // The count; `done` is the class's flag, set when the count ends.
     Routine count(bool& done, bool showRating);
-
-private:
-    template <class T, class M>
-    static void field(TypeBuilder<T>& t, const char* name, M InstallProgress::*member) {
-        t.field(name, static_cast<M T::*>(member));
-    }
 };
 
 class LoadFile : public InstallProgress {
