@@ -118,6 +118,17 @@ private:
     static void describeVelto(TypeBuilder<ADS>& t);
     static void describeReward(TypeBuilder<ADS>& t);
 
+    // The selected add-on (SelectMod.MOD 1 to 3): its unlock key, and the copy and hand-over routines
+    // of its file with their names. The one place that maps the selection to these.
+    struct AddonEntry {
+        std::string ADS::*key;
+        const char* copyName;
+        Routine (*copy)();
+        const char* openName;
+        Routine (ADS::*open)();
+    };
+    static const AddonEntry* selectedAddon();  // null when the selection is no add-on
+
     void LoadContent(const std::string& path);
     static Routine copyRoutine(const std::string* nameField);  // shared by the four copy routines
     Routine handOver(const std::string* nameField);            // shared by the four hand-over routines
