@@ -1,6 +1,7 @@
 #pragma once
 // The assembly of the app: the engine with this machine's stand-ins plugged in, and the options
 // that the window and the headless runner share.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@ struct CommonOptions {
     bool languageGiven = false;  // --lang was on the command line
     int fps = 1000;
     std::string script;
+    std::map<std::string, std::string> scriptValues;  // --set NAME=TEXT, for ${NAME} in the script
     bool headless = false;
     bool tempData = false;
 };

@@ -63,10 +63,19 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             }
             o.language = v;
             o.languageGiven = true;
+        } else if (a == "--set") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == 0 || eq == std::string::npos) {
+                error = "--set takes NAME=TEXT, found '" + v + "'";
+                return false;
+            }
+            o.scriptValues[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--help" || a == "-h") {
             error =
                 "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
-                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]";
+                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
+                "              [--set NAME=TEXT ...]";
             return false;
         } else {
             error = "unknown option '" + a + "' (try --help)";
@@ -112,7 +121,7 @@ int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Eng
     int rc = 2;
     try {
         AppInstance app = makeApp(o, nullptr);
-        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps}, std::cout, std::cerr);
+        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps, o.scriptValues}, std::cout, std::cerr);
         r.setAdsControl(app.ads);
         if (screenshot) {
             engine::Engine* e = app.engine.get();

@@ -91,35 +91,43 @@ void Runner::runFrames(std::int64_t n) {
     }
 }
 
-std::string Runner::expand(const Command& c, const Token& t) {
-    if (!t.quoted) return t.text;
+std::string Runner::expand(const Command&, const Token& t) {
+    return t.quoted ? expandText(t.text) : t.text;
+}
+
+std::string Runner::expandText(const std::string& s) {
     std::string out;
-    const std::string& s = t.text;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '{') {
-            const auto close = s.find('}', i);
-            if (close == std::string::npos) throw Malformed("'${' without '}'");
-            const std::string name = s.substr(i + 2, close - i - 2);
-            if (name == "storage")
-                out += m_engine.files().storagePath();
-            else if (name == "assets")
-                out += m_engine.files().assetsPath();
-            else if (name == "package")
-                out += m_engine.packageId();
-            else if (name.rfind("Script.", 0) == 0) {
-                const TypeDesc* d = Registry::instance().find("Script");
-                auto it = d ? d->classFields.find(name.substr(7)) : decltype(d->classFields.end()){};
-                if (!d || it == d->classFields.end()) throw Malformed("no configuration field " + name);
-                out += classValueText(it->second());
-            } else {
-                throw Malformed("unknown expansion ${" + name + "}");
-            }
-            i = close;
-        } else {
+        if (s[i] != '$' || i + 1 >= s.size() || s[i + 1] != '{') {
             out += s[i];
+            continue;
         }
+        // The name may itself hold expansions ("${Script.AboutMode${L}2}"): find the matching brace.
+        std::size_t close = i + 2;
+        for (int depth = 1; close < s.size(); ++close) {
+            if (s[close] == '{') ++depth;
+            if (s[close] == '}' && --depth == 0) break;
+        }
+        if (close >= s.size()) throw Malformed("'${' without '}'");
+        const std::string name = expandText(s.substr(i + 2, close - i - 2));
+        if (name == "storage")
+            out += m_engine.files().storagePath();
+        else if (name == "assets")
+            out += m_engine.files().assetsPath();
+        else if (name == "package")
+            out += m_engine.packageId();
+        else if (name.rfind("Script.", 0) == 0) {
+            const TypeDesc* d = Registry::instance().find("Script");
+            auto it = d ? d->classFields.find(name.substr(7)) : decltype(d->classFields.end()){};
+            if (!d || it == d->classFields.end()) throw Malformed("no configuration field " + name);
+            out += classValueText(it->second());
+        } else if (auto v = m_opt.values.find(name); v != m_opt.values.end()) {
+            out += v->second;
+        } else {
+            throw Malformed("unknown expansion ${" + name + "}");
+        }
+        i = close;
     }
-    (void)c;
     return out;
 }
 

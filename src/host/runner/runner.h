@@ -1,6 +1,7 @@
 #pragma once
 // Plays a scenario script against the engine on the virtual clock.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,7 +17,8 @@ namespace runner {
 
 struct RunnerOptions {
     std::string scriptFile;
-    std::int64_t stepMicros = 1000;  // 1000 frames a second
+    std::int64_t stepMicros = 1000;             // 1000 frames a second
+    std::map<std::string, std::string> values;  // --set NAME=TEXT: what ${NAME} expands to
 };
 
 class Runner {
@@ -82,6 +84,7 @@ private:
     void runFrames(std::int64_t n);
     void fail(const Command& c, const std::string& expected, const std::string& found);
     std::string expand(const Command& c, const Token& t);
+    std::string expandText(const std::string& text);
     SceneObject* ref(const Command& c, const std::string& r);
     Component* component(const Command& c, const std::string& typeSpec, std::string& field);
     std::optional<std::string> componentFieldText(const Command& c, const std::string& spec, const TypeDesc& d,
