@@ -30,41 +30,31 @@ protected:
     Routine count(bool& done, bool showRating);
 };
 
-class LoadFile : public InstallProgress {
+// One panel class: its own flag A, the scene that a press loads once the class has counted, and
+// whether the end of its count opens the rating prompt.
+template <class Self, int NextScene, bool OpensRating>
+class InstallPanel : public InstallProgress {
 public:
-    static void describe(TypeBuilder<LoadFile>& t);
+    static void describe(TypeBuilder<Self>& t) {
+        describeFields(t);
+        t.op("LoadingFile", &InstallPanel::LoadingFile);
+        t.routine("load", &InstallPanel::load);
+        t.classField("A", &A);
+        t.reset([] { A = false; });
+    }
     static inline bool A = false;
-    static constexpr int kNextScene = 11;
-    void LoadingFile();
+    static constexpr int kNextScene = NextScene;
+    void LoadingFile() { startOrLoad(A, NextScene); }
 
 private:
-    Routine load();
+    Routine load() { return count(A, OpensRating); }
 };
+
+class LoadFile : public InstallPanel<LoadFile, 11, true> {};
 
 // Has no fields and no behaviour.
-class LoadFileMC_1 : public Component {
-public:
-    static void describe(TypeBuilder<LoadFileMC_1>& t);
-};
+class LoadFileMC_1 : public Component {};
 
-class LoadFileMC_2 : public InstallProgress {
-public:
-    static void describe(TypeBuilder<LoadFileMC_2>& t);
-    static inline bool A = false;
-    static constexpr int kNextScene = 16;
-    void LoadingFile();
+class LoadFileMC_2 : public InstallPanel<LoadFileMC_2, 16, false> {};
 
-private:
-    Routine load();
-};
-
-class LoadFileMC_3 : public InstallProgress {
-public:
-    static void describe(TypeBuilder<LoadFileMC_3>& t);
-    static inline bool A = false;
-    static constexpr int kNextScene = 21;
-    void LoadingFile();
-
-private:
-    Routine load();
-};
+class LoadFileMC_3 : public InstallPanel<LoadFileMC_3, 21, false> {};

@@ -51,11 +51,6 @@ void load_scene::describe(TypeBuilder<load_scene>& t) {
 }
 void load_scene::LoadScene(int) {}
 
-void MyAppStart::describe(TypeBuilder<MyAppStart>&) {}
-void sp::describe(TypeBuilder<sp>&) {}
-void down::describe(TypeBuilder<down>&) {}
-void VeltoAds::describe(TypeBuilder<VeltoAds>&) {}
-
 void ShowInterstitialScript::describe(TypeBuilder<ShowInterstitialScript>& t) {
     t.field("InitText", &ShowInterstitialScript::InitText);
     t.field("LoadButton", &ShowInterstitialScript::LoadButton);

@@ -33,25 +33,13 @@ public:
     void LoadScene(int level);
 };
 
-class MyAppStart : public Component {
-public:
-    static void describe(TypeBuilder<MyAppStart>& t);
-};
+class MyAppStart : public Component {};
 
-class sp : public Component {
-public:
-    static void describe(TypeBuilder<sp>& t);
-};
+class sp : public Component {};
 
-class down : public Component {
-public:
-    static void describe(TypeBuilder<down>& t);
-};
+class down : public Component {};
 
-class VeltoAds : public Component {
-public:
-    static void describe(TypeBuilder<VeltoAds>& t);
-};
+class VeltoAds : public Component {};
 
 // Holds references of a sample screen that nothing reads.
 class ShowInterstitialScript : public Component {
