@@ -2,7 +2,10 @@
 // Install progress panels: the first press of the panel's button counts from 1% to 100% in about
 // five seconds and relabels the button; once a count of the class has finished, a press loads the
 // class's follow-up scene instead. Only LoadFile opens the rating prompt at the end.
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // The fields and the count shared by the three panel classes; each class keeps its own flag.
 class InstallProgress : public Component {

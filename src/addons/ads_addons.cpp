@@ -3,6 +3,8 @@
 #include "catalogue/SelectMod.h"
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/asset_request.h"
+#include "platform/registry.h"
 
 void ADS::describeAddons(TypeBuilder<ADS>& t) {
     t.field("rewardFile", &ADS::rewardFile);

@@ -5,6 +5,7 @@
 #include "catalogue/SelectMod.h"
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/registry.h"
 #include "platform/text_forms.h"
 #include "skins/SaveSkin.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace ads_support {
 

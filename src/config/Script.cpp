@@ -2,6 +2,8 @@
 // descriptions in five languages, the publisher's ad identifiers and the packed file names.
 #include "config/Script.h"
 
+#include "platform/registry.h"
+
 void Script::initialise() {
     ButtonColor = "#D5FF8B";
     TitleColor = "#FF3E8D";

@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/admob.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/velto.h"
 
 class ADS : public Component,
             public velto::InitializationListener,

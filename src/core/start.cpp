@@ -1,6 +1,8 @@
 // Splash scenes, scene-level loading buttons and the components without behaviour.
 #include "core/start.h"
 
+#include "platform/registry.h"
+
 void Splash::describe(TypeBuilder<Splash>& t) {
     t.routine("Splash1", &Splash::Splash1);
     t.classField("SceneNumber", &SceneNumber);

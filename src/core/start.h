@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // First splash: moves on to the second splash 5 seconds after it is first shown.
 class Splash : public Component {

@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 // Closes a rating prompt together with its grey backdrop, or leads to the store page.
 class CloseRat : public Component {

@@ -1,3 +1,5 @@
 #include "engagement/CloseRatImage.h"
 
+#include "platform/registry.h"
+
 REGISTER_COMPONENT(CloseRatImage)

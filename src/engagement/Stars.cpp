@@ -1,5 +1,8 @@
 #include "engagement/Stars.h"
 
+#include "platform/registry.h"
+#include "platform/scene.h"
+
 void Stars::describe(TypeBuilder<Stars>& t) {
     describeRow(t);
     t.op("Close1", &Stars::Close1);

@@ -1,7 +1,9 @@
 #pragma once
 // What the two star-row components share: five unlit stars that carry the taps, five lit ones drawn
 // over them while shown, and the close and store buttons that a pick shows.
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 class StarRow : public Component {
 protected:

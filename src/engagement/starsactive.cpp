@@ -1,5 +1,7 @@
 #include "engagement/starsactive.h"
 
+#include "platform/registry.h"
+
 void starsactive::describe(TypeBuilder<starsactive>& t) {
     describeRow(t);
     t.op("Close11", &starsactive::Close11);

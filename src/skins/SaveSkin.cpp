@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/asset_request.h"
+#include "platform/registry.h"
 #include "skins/skin_saves.h"
 
 namespace {

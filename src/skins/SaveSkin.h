@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // Controller of the skin screen: the picked skin, the picks still waiting for a rewarded ad, the
 // screen's toast, and the saves of skin pictures into the gallery.

@@ -1,5 +1,6 @@
 // ADS: the skin saves that the reward dispatch starts.
 #include "core/ADS.h"
+#include "platform/registry.h"
 #include "skins/skin_saves.h"
 
 void ADS::describeSaves(TypeBuilder<ADS>& t) {

@@ -3,7 +3,9 @@
 // and, for SaveSkin.save2 only, the outcome markers.
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
 
 namespace skins {
 
