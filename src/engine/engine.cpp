@@ -7,6 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "../platform/admob.h"
+#include "../platform/android.h"
+#include "../platform/gallery.h"
+#include "../platform/handover.h"
+#include "../platform/text_forms.h"
+#include "../platform/velto.h"
 #include "files.h"
 #include "prefs.h"
 #include "requests.h"
@@ -49,6 +55,22 @@ Engine::~Engine() {
     m_android.reset();
     m_handovers.reset();
     if (g_current == this) g_current = m_previous;
+}
+
+void Engine::setAdMob(std::unique_ptr<AdMobSdk> sdk) {
+    m_admob = std::move(sdk);
+}
+void Engine::setVelto(std::unique_ptr<velto::Sdk> sdk) {
+    m_velto = std::move(sdk);
+}
+void Engine::setGallery(std::unique_ptr<GallerySaver> g) {
+    m_gallery = std::move(g);
+}
+void Engine::setAndroid(std::unique_ptr<AndroidBridge> a) {
+    m_android = std::move(a);
+}
+void Engine::setHandovers(std::unique_ptr<Handovers> h) {
+    m_handovers = std::move(h);
 }
 
 Prefs& Engine::prefs() {

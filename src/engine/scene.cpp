@@ -4,6 +4,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "../platform/asset_request.h"
 #include "../platform/text_forms.h"
 #include "engine.h"
 
