@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "android_test_support.h"
+#include "platform/types.h"
 #include "standins/android/pack_checker.h"
 
 using namespace testing_support;

@@ -2,6 +2,10 @@
 #include <stdexcept>
 
 #include "engine_test_support.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 using testing_support::writeText;

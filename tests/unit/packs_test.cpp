@@ -6,6 +6,7 @@
 #include <set>
 
 #include "android_test_support.h"
+#include "platform/types.h"
 #include "standins/android/pack_checker.h"
 
 using namespace testing_support;

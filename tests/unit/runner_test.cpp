@@ -7,6 +7,9 @@
 #include "engine_test_support.h"
 #include "host/runner/cli.h"
 #include "host/runner/scenario.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/services.h"
 
 using testing_support::EngineTest;
 
