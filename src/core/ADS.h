@@ -10,11 +10,13 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/velto.h"
+#include "skins/skin_saves.h"
 
 class ADS : public Component,
             public velto::InitializationListener,
             public velto::LoadListener,
-            public velto::ShowListener {
+            public velto::ShowListener,
+            public skins::SaveRoutines<ADS, 0> {
 public:
     ADS();
     static void describe(TypeBuilder<ADS>& t);
@@ -75,17 +77,8 @@ public:
     Routine OpenFile3();
     Routine openBonus();
 
-    // Skin saves.
+    // Skin saves (save1..save9 come with SaveRoutines).
     void StartSave1_9();
-    Routine save1();
-    Routine save2();
-    Routine save3();
-    Routine save4();
-    Routine save5();
-    Routine save6();
-    Routine save7();
-    Routine save8();
-    Routine save9();
 
     // AdMob banner and interstitial.
     void CreateBannerView();
@@ -136,7 +129,6 @@ private:
     void LoadContent(const std::string& path);
     static Routine copyRoutine(const std::string* nameField);  // shared by the four copy routines
     Routine handOver(const std::string* nameField);            // shared by the four hand-over routines
-    Routine saveRoutine(int k);                                // shared by save1..save9
 
     // AdMob.
     void InitializeAdMob();  // start the SDK with HandleInitCompleteAction as its completion

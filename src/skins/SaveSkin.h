@@ -2,10 +2,11 @@
 #include "platform/component.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "skins/skin_saves.h"
 
 // Controller of the skin screen: the picked skin, the picks still waiting for a rewarded ad, the
-// screen's toast, and the saves of skin pictures into the gallery.
-class SaveSkin : public Component {
+// screen's toast, and the saves of skin pictures into the gallery (only save2 logs its outcome).
+class SaveSkin : public Component, public skins::SaveRoutines<SaveSkin, 2> {
 public:
     static void describe(TypeBuilder<SaveSkin>& t);
 
@@ -31,19 +32,8 @@ public:
     void StartSave1_9();
     void Save();
 
-    Routine save1();
-    Routine save2();
-    Routine save3();
-    Routine save4();
-    Routine save5();
-    Routine save6();
-    Routine save7();
-    Routine save8();
-    Routine save9();
-
 private:
     Routine e();
     Routine BeginDownloadingContent();
-    Routine saveRoutine(int k);
     static void pick(int k);
 };
