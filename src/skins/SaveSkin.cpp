@@ -57,34 +57,6 @@ void SaveSkin::pick(int k) {
     skinNumber = k;
 }
 
-void SaveSkin::skinNumber1() {
-    pick(1);
-}
-void SaveSkin::skinNumber2() {
-    pick(2);
-}
-void SaveSkin::skinNumber3() {
-    pick(3);
-}
-void SaveSkin::skinNumber4() {
-    pick(4);
-}
-void SaveSkin::skinNumber5() {
-    pick(5);
-}
-void SaveSkin::skinNumber6() {
-    pick(6);
-}
-void SaveSkin::skinNumber7() {
-    pick(7);
-}
-void SaveSkin::skinNumber8() {
-    pick(8);
-}
-void SaveSkin::skinNumber9() {
-    pick(9);
-}
-
 void SaveSkin::Toast() {
     startRoutine("e");
 }

@@ -18,15 +18,15 @@ public:
     Image* toast = nullptr;
     TextLabel* toastText = nullptr;
 
-    void skinNumber1();
-    void skinNumber2();
-    void skinNumber3();
-    void skinNumber4();
-    void skinNumber5();
-    void skinNumber6();
-    void skinNumber7();
-    void skinNumber8();
-    void skinNumber9();
+    void skinNumber1() { pick(1); }
+    void skinNumber2() { pick(2); }
+    void skinNumber3() { pick(3); }
+    void skinNumber4() { pick(4); }
+    void skinNumber5() { pick(5); }
+    void skinNumber6() { pick(6); }
+    void skinNumber7() { pick(7); }
+    void skinNumber8() { pick(8); }
+    void skinNumber9() { pick(9); }
     void Toast();
     void SaveSkinToGallery1();
     void StartSave1_9();
