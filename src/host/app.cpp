@@ -24,7 +24,8 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     cfg.deterministicRequests = o.headless;
     AppInstance app;
     app.engine = std::make_unique<engine::Engine>(cfg);
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
+    // Pictures stay inside a data folder that was named on the command line, as everything else does.
+    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
     return app;
 }
 

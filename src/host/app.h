@@ -22,6 +22,8 @@ struct CommonOptions {
     std::map<std::string, std::string> scriptValues;  // --set NAME=TEXT, for ${NAME} in the script
     bool headless = false;
     bool tempData = false;
+    bool dataGiven = false;  // --data was on the command line
+    bool help = false;
 };
 
 // The engine with this machine's stand-ins plugged in.

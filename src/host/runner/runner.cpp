@@ -212,6 +212,9 @@ const std::vector<Runner::Verb>& Runner::verbs() {
         {"call", 1, 2, &Runner::call},
         {"tap", 1, 1, &Runner::tap},
         {"pointer", 0, 0, &Runner::pointer},
+        {"press", 1, 1, &Runner::finger},
+        {"slide", 1, 1, &Runner::finger},
+        {"lift", 1, 1, &Runner::finger},
         {"drag", 2, 3, &Runner::drag},
         {"key", 1, 1, &Runner::key},
         {"show", 1, 1, &Runner::showOrHide},
@@ -240,7 +243,9 @@ const std::vector<Runner::Verb>& Runner::verbs() {
         {"expect-file", 1, 3, &Runner::expectFile},
         {"expect-no-file", 1, 1, &Runner::expectFile},
         {"expect-scene", 1, 1, &Runner::expectScene},
-        {"screenshot", 1, 1, &Runner::screenshot},
+        {"screenshot", 1, 3, &Runner::screenshot},
+        {"expect-focus", 1, 1, &Runner::expectFocus},
+        {"expect-no-focus", 0, 0, &Runner::expectFocus},
     };
     return v;
 }
@@ -370,8 +375,36 @@ void Runner::drag(const Command& c) {
 }
 
 void Runner::key(const Command& c) {
-    if (c.args[0].text != "back") throw Malformed("the only key is back");
-    m_engine.queueInput([this] { m_engine.setBackKeyDown(); });
+    const std::string& k = c.args[0].text;
+    if (k == "back") return m_engine.queueInput([this] { m_engine.setBackKeyDown(); });
+    if (k != "tab" && k != "shift-tab" && k != "enter" && k != "escape")
+        throw Malformed("the keys are back, escape, tab, shift-tab and enter");
+    if (!m_host) return fail(c, "the window's keyboard handling", "not available in this build");
+    m_host->key(k);
+}
+
+void Runner::finger(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (!m_host) return fail(c, "the window's pointer handling", "not available in this build");
+    if (c.verb == "press")
+        m_host->fingerDown(*o);
+    else if (c.verb == "slide")
+        m_host->fingerMove(*o);
+    else
+        m_host->fingerUp(*o);
+}
+
+void Runner::expectFocus(const Command& c) {
+    if (!m_host) return fail(c, "the window's keyboard handling", "not available in this build");
+    const SceneObject* f = m_host->focused();
+    if (c.verb == "expect-no-focus") {
+        if (f) fail(c, "no focused button", "found " + f->path());
+        return;
+    }
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (f != o) fail(c, "focus on " + o->path(), f ? "found " + f->path() : "found none");
 }
 
 void Runner::showOrHide(const Command& c) {
@@ -603,8 +636,16 @@ void Runner::expectScene(const Command& c) {
 }
 
 void Runner::screenshot(const Command& c) {
-    if (!m_screenshot) return fail(c, "a screenshot", "not available in this build");
-    const std::string problem = m_screenshot(arg(c, 0));
+    if (!m_screenshot && !m_host) return fail(c, "a screenshot", "not available in this build");
+    int width = 1080, height = 1920;
+    if (c.args.size() == 3) {
+        const long long w = integer(c, 1), h = integer(c, 2);
+        if (w < 16 || h < 16 || w > 4320 || h > 7680) throw Malformed("a screenshot is 16x16 to 4320x7680 pixels");
+        width = int(w), height = int(h);
+    } else if (c.args.size() != 1) {
+        throw Malformed("screenshot FILE [WIDTH HEIGHT]");
+    }
+    const std::string problem = m_host ? m_host->screenshot(arg(c, 0), width, height) : m_screenshot(arg(c, 0));
     if (!problem.empty()) fail(c, "a screenshot " + arg(c, 0), problem);
 }
 
