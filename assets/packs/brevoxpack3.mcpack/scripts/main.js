@@ -1,0 +1,93 @@
+// Prospector Tools: what the hammer, the excavator and the lumber axe do when they break a block.
+import { world, system } from "@minecraft/server";
+
+const HAMMER = "brevox:iron_hammer";
+const EXCAVATOR = "brevox:excavator";
+const LUMBER_AXE = "brevox:lumber_axe";
+const MOST_LOGS = 64;
+
+// The blocks each tool takes with it: what its own kind of vanilla tool mines best.
+function hammerTakes(id) {
+  return /(stone|deepslate|cobble|andesite|diorite|granite|tuff|calcite|basalt|blackstone|netherrack|_ore|sandstone|terracotta|brick)/.test(id)
+    && !/(_slab|_stairs|_wall|_button|_pressure_plate)/.test(id);
+}
+function excavatorTakes(id) {
+  return /^minecraft:(dirt|coarse_dirt|grass_block|podzol|mycelium|rooted_dirt|mud|clay|gravel|sand|red_sand|soul_sand|soul_soil|snow|snow_layer|dirt_path|farmland)$/.test(id);
+}
+function isLog(id) {
+  return /(_log|_stem|_wood|_hyphae)$/.test(id) && !id.includes("stripped");
+}
+
+// The square of blocks around the broken one, across the direction the player looks.
+function square(center, player) {
+  const { x: pitch, y: yaw } = player.getRotation();
+  const out = [];
+  for (let a = -1; a <= 1; a++) {
+    for (let b = -1; b <= 1; b++) {
+      if (a === 0 && b === 0) continue;
+      if (Math.abs(pitch) > 45) out.push({ x: center.x + a, y: center.y, z: center.z + b });
+      else if (Math.abs(Math.sin((yaw * Math.PI) / 180)) > 0.7) out.push({ x: center.x, y: center.y + a, z: center.z + b });
+      else out.push({ x: center.x + a, y: center.y + b, z: center.z });
+    }
+  }
+  return out;
+}
+
+// Breaks a block as a player's tool would, dropping what it drops.
+function breakAt(dimension, at) {
+  dimension.runCommand(`setblock ${at.x} ${at.y} ${at.z} air destroy`);
+}
+
+function blockAt(dimension, at) {
+  try {
+    return dimension.getBlock(at);
+  } catch {
+    return undefined; // outside the loaded world
+  }
+}
+
+function fell(dimension, start) {
+  const seen = new Set();
+  const todo = [start];
+  let felled = 0;
+  while (todo.length > 0 && felled < MOST_LOGS) {
+    const at = todo.shift();
+    for (let dx = -1; dx <= 1; dx++) {
+      for (let dy = 0; dy <= 1; dy++) {
+        for (let dz = -1; dz <= 1; dz++) {
+          const next = { x: at.x + dx, y: at.y + dy, z: at.z + dz };
+          const key = `${next.x},${next.y},${next.z}`;
+          if (seen.has(key)) continue;
+          seen.add(key);
+          const block = blockAt(dimension, next);
+          if (block && isLog(block.typeId) && felled < MOST_LOGS) {
+            breakAt(dimension, next);
+            felled++;
+            todo.push(next);
+          }
+        }
+      }
+    }
+  }
+}
+
+world.afterEvents.playerBreakBlock.subscribe((event) => {
+  const { player, block, brokenBlockPermutation, itemStackBeforeBreak } = event;
+  const tool = itemStackBeforeBreak?.typeId;
+  if (!tool || player.isSneaking) return; // sneaking breaks one block, as with any tool
+  const broken = brokenBlockPermutation.type.id;
+  const dimension = block.dimension;
+  const center = { x: block.location.x, y: block.location.y, z: block.location.z };
+  system.run(() => {
+    if (tool === HAMMER || tool === EXCAVATOR) {
+      const takes = tool === HAMMER ? hammerTakes : excavatorTakes;
+      if (!takes(broken)) return;
+      for (const at of square(center, player)) {
+        const other = blockAt(dimension, at);
+        if (other && takes(other.typeId)) breakAt(dimension, at);
+      }
+    } else if (tool === LUMBER_AXE && isLog(broken)) {
+      fell(dimension, center);
+    }
+  });
+});
