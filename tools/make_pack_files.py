@@ -423,19 +423,19 @@ def creature_pack():
 
 
 # ---------------------------------------------------------------------------------------------
-# Prospector Tools: three tools. One behaviour pack, since the file is a .mcpack (one pack); the
-# tools wear the game's own iron tool pictures.
+# Prospector Tools: three tools. One behaviour pack, since the file is a .mcpack (one pack), so the
+# tools wear pictures the game already has: the mace's for the hammer, the shovel's and the axe's.
 TOOLS = [
     ("iron_hammer", {"en": "Iron Hammer", "ru": "Железный молот", "es": "Martillo de hierro", "pt": "Martelo de ferro",
                      "ar": "المطرقة الحديدية"},
-     "iron_pickaxe", "minecraft:is_pickaxe_item_destructible", 6, 500,
+     "mace", "'stone', 'metal', 'rock', 'minecraft:is_pickaxe_item_destructible'", 6, 500,
      (["III", "ISI", " S "], {"I": "minecraft:iron_block", "S": "minecraft:stick"}), "pickaxe"),
     ("excavator", {"en": "Excavator", "ru": "Экскаватор", "es": "Excavadora", "pt": "Escavadeira", "ar": "الحفارة"},
-     "iron_shovel", "minecraft:is_shovel_item_destructible", 6, 500,
+     "shovel", "'dirt', 'sand', 'gravel', 'grass', 'snow', 'minecraft:is_shovel_item_destructible'", 6, 500,
      ([" I ", "ISI", " S "], {"I": "minecraft:iron_block", "S": "minecraft:stick"}), "shovel"),
     ("lumber_axe", {"en": "Lumber Axe", "ru": "Топор лесоруба", "es": "Hacha de leñador", "pt": "Machado de lenhador",
                     "ar": "فأس الحطاب"},
-     "iron_axe", "minecraft:is_axe_item_destructible", 6, 500,
+     "axe", "'wood', 'log', 'pumpkin', 'minecraft:is_axe_item_destructible'", 6, 500,
      (["II ", "IS ", " S "], {"I": "minecraft:iron_block", "S": "minecraft:stick"}), "axe"),
 ]
 
@@ -562,7 +562,7 @@ def tools_pack():
                 "minecraft:enchantable": {"slot": kind, "value": 14},
                 "minecraft:repairable": {"repair_items": [{"items": ["minecraft:iron_ingot"], "repair_amount": 125}]},
                 "minecraft:digger": {"use_efficiency": True,
-                                     "destroy_speeds": [{"block": {"tags": "q.any_tag('%s')" % tag.split(":")[1]},
+                                     "destroy_speeds": [{"block": {"tags": "q.any_tag(%s)" % tag},
                                                          "speed": speed}]},
                 "minecraft:tags": {"tags": ["minecraft:is_tool", "minecraft:is_" + kind]},
             }}})

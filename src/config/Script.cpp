@@ -52,23 +52,23 @@ void Script::initialise() {
         "الكريستال حول كهوف الجمشت ويُسقط شظاياه، ويمكن ترويض بومة الكهوف بالتوت المتوهج، بينما تصطاد دودة الأنفاق في "
         "الأعماق. لكل مخلوق بيضة استدعاء خاصة به.";
     AboutModeEN3 =
-        "Prospector Tools gives every miner three iron tools that do more with each swing. The iron hammer mines a "
+        "Prospector Tools gives every miner three tools that do more with each swing. The iron hammer mines a "
         "three by three square of stone and ore, the excavator digs dirt, sand and gravel three by three, and the "
         "lumber axe fells a whole tree at once. Sneak to break a single block.";
     AboutModeRU3 =
-        "Это дополнение дарит шахтёру три железных инструмента, которые делают больше за один удар. "
+        "Это дополнение дарит шахтёру три инструмента, которые делают больше за один удар. "
         "Железный молот добывает камень и руду квадратом три на три, экскаватор так же копает землю, песок и гравий, а "
         "топор лесоруба валит целое дерево сразу. Присядьте, чтобы сломать один блок.";
     AboutModeSpanish3 =
-        "Prospector Tools da a cada minero tres herramientas de hierro que hacen más con cada golpe. El martillo de "
+        "Prospector Tools da a cada minero tres herramientas que hacen más con cada golpe. El martillo de "
         "hierro pica piedra y minerales en un cuadrado de tres por tres, la excavadora cava tierra, arena y grava "
         "igual, y el hacha de leñador tala un árbol entero. Agáchate para romper un solo bloque.";
     AboutModePortuguese3 =
-        "Prospector Tools dá a cada minerador três ferramentas de ferro que fazem mais a cada golpe. O martelo de "
+        "Prospector Tools dá a cada minerador três ferramentas que fazem mais a cada golpe. O martelo de "
         "ferro minera pedra e minérios num quadrado de três por três, a escavadeira cava terra, areia e cascalho do "
         "mesmo jeito e o machado de lenhador derruba uma árvore inteira. Agache para quebrar um só bloco.";
     AboutModeArabic3 =
-        "يمنح Prospector Tools كل عامل منجم ثلاث أدوات حديدية تفعل أكثر مع كل ضربة. تكسر المطرقة الحديدية الحجر "
+        "يمنح Prospector Tools كل عامل منجم ثلاث أدوات تفعل أكثر مع كل ضربة. تكسر المطرقة الحديدية الحجر "
         "والخامات في مربع ثلاثة في ثلاثة، وتحفر الحفارة التراب والرمل والحصى بالطريقة نفسها، ويقطع فأس الحطاب شجرة "
         "كاملة دفعة واحدة. انحنِ لتكسر كتلة واحدة فقط.";
     VeltoGameId = "5123467";
