@@ -475,9 +475,14 @@ function square(center, player) {
   return out;
 }
 
-// Breaks a block as a player's tool would, dropping what it drops.
+// Breaks a block as a player's tool would, dropping what it drops. A block the command cannot reach
+// (at the edge of the loaded world) is left alone.
 function breakAt(dimension, at) {
-  dimension.runCommand(`setblock ${at.x} ${at.y} ${at.z} air destroy`);
+  try {
+    dimension.runCommand(`setblock ${at.x} ${at.y} ${at.z} air destroy`);
+  } catch {
+    // left as it is
+  }
 }
 
 function blockAt(dimension, at) {
@@ -545,7 +550,7 @@ def tools_pack():
         "0b6a3f2e-5c1d-4e8a-9f27-3d4c5b6a7e81",
         [module("data", "6f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"),
          module("script", "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", language="javascript", entry="scripts/main.js")],
-        [{"module_name": "@minecraft/server", "version": "1.16.0"}]))
+        [{"module_name": "@minecraft/server", "version": "1.19.0"}]))
     names = []
     for ident, name, icon, tag, speed, durability, (pattern, key), kind in TOOLS:
         full = "brevox:" + ident

@@ -33,9 +33,14 @@ function square(center, player) {
   return out;
 }
 
-// Breaks a block as a player's tool would, dropping what it drops.
+// Breaks a block as a player's tool would, dropping what it drops. A block the command cannot reach
+// (at the edge of the loaded world) is left alone.
 function breakAt(dimension, at) {
-  dimension.runCommand(`setblock ${at.x} ${at.y} ${at.z} air destroy`);
+  try {
+    dimension.runCommand(`setblock ${at.x} ${at.y} ${at.z} air destroy`);
+  } catch {
+    // left as it is
+  }
 }
 
 function blockAt(dimension, at) {
