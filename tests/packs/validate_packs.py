@@ -5,7 +5,8 @@
 
 MCT is the validator's command (installed by scripts/install-deps --tests). A pack passes with no
 errors, no failed tests and no warnings; recommendations and infos are printed but do not fail it.
-When MCT is missing the run is skipped (exit 77), except under CI, where it fails.
+When MCT is missing the run is skipped (exit 77), except under CI, where it fails unless install-deps
+found the npm registry out of reach.
 """
 import collections
 import json
@@ -45,6 +46,13 @@ def main(argv):
         return 2
     mct, packs = argv[1], argv[2:]
     if not os.access(mct, os.X_OK):
+        # install-deps leaves this note when the npm registry could not be reached at all.
+        unreachable = os.path.join(os.path.dirname(mct), "..", "..", "registry-out-of-reach")
+        if os.path.exists(unreachable):
+            with open(unreachable, encoding="utf-8") as f:
+                why = f.read().strip()
+            print(f"the npm registry was out of reach when the pack validator was to be installed ({why}): skipped")
+            return 77
         if os.environ.get("CI") == "true":
             print(f"the pack validator is not installed ({mct}); run scripts/install-deps --tests", file=sys.stderr)
             return 1
