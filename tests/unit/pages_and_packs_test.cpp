@@ -175,11 +175,43 @@ std::map<std::string, std::string> lang(const fs::path& file) {
     return out;
 }
 
-bool geometryDefined(const fs::path& models, const std::string& id) {
+std::optional<json> geometry(const fs::path& models, const std::string& id) {
     for (const json& f : filesIn(models))
         for (const json& g : f.value("minecraft:geometry", json::array()))
-            if (g["description"].value("identifier", "") == id) return true;
-    return false;
+            if (g["description"].value("identifier", "") == id) return g;
+    return std::nullopt;
+}
+
+std::pair<int, int> pngSize(const fs::path& file) {
+    const std::string b = readText(file.string());
+    if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        int v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+// Every cube's texture area lies inside the model's texture, which is the picture's size: a cube
+// mapped past the edge shows garbage in the game.
+void expectUvsInside(const json& g, const fs::path& picture) {
+    const int w = g["description"]["texture_width"], h = g["description"]["texture_height"];
+    EXPECT_EQ(pngSize(picture), std::make_pair(w, h)) << picture;
+    for (const json& bone : g["bones"])
+        for (const json& c : bone.value("cubes", json::array())) {
+            const double sx = c["size"][0], sy = c["size"][1], sz = c["size"][2];
+            if (c["uv"].is_array()) {  // box UV: the unfolded cube
+                const double u = c["uv"][0], v = c["uv"][1];
+                EXPECT_LE(u + 2 * (sx + sz), w) << bone["name"];
+                EXPECT_LE(v + sy + sz, h) << bone["name"];
+            } else {
+                for (const auto& [face, f] : c["uv"].items()) {
+                    EXPECT_LE(f["uv"][0].get<double>() + f["uv_size"][0].get<double>(), w) << bone["name"] << face;
+                    EXPECT_LE(f["uv"][1].get<double>() + f["uv_size"][1].get<double>(), h) << bone["name"] << face;
+                }
+            }
+        }
 }
 
 bool craftable(const std::vector<json>& recipes, const std::string& id) {
@@ -236,8 +268,11 @@ TEST(PagesAndPacks, EveryCreatureHasABodyBehaviourSpawnRulesLootAndASpawnEgg) {
         const auto rp = definition(filesIn(p.resources / "entity"), "minecraft:client_entity", n.id);
         ASSERT_TRUE(rp) << "nothing to draw it with";
         const json& d = (*rp)["description"];
-        EXPECT_TRUE(geometryDefined(p.resources / "models" / "entity", d["geometry"].value("default", "")));
-        EXPECT_TRUE(fs::is_regular_file(p.resources / (d["textures"].value("default", "") + ".png")));
+        const auto model = geometry(p.resources / "models" / "entity", d["geometry"].value("default", ""));
+        ASSERT_TRUE(model) << "no model";
+        const fs::path skin = p.resources / (d["textures"].value("default", "") + ".png");
+        ASSERT_TRUE(fs::is_regular_file(skin));
+        expectUvsInside(*model, skin);
         EXPECT_TRUE(d.contains("spawn_egg"));
         ASSERT_TRUE(d.contains("animations"));
         for (const auto& [name, animation] : d["animations"].items()) {
@@ -258,13 +293,13 @@ TEST(PagesAndPacks, EveryPieceOfFurnitureIsABlockWithItsModelTextureRecipeAndMen
         ASSERT_TRUE(block);
         EXPECT_TRUE((*block)["description"].contains("menu_category")) << "not in the creative menu";
         const json& c = (*block)["components"];
-        EXPECT_TRUE(geometryDefined(p.resources / "models" / "blocks", c.value("minecraft:geometry", "")))
-            << "no model of its own";
+        const auto model = geometry(p.resources / "models" / "blocks", c.value("minecraft:geometry", ""));
+        ASSERT_TRUE(model) << "no model of its own";
         const json terrain = json::parse(readText((p.resources / "textures/terrain_texture.json").string()));
         const std::string texture = c["minecraft:material_instances"]["*"].value("texture", "");
         ASSERT_TRUE(terrain["texture_data"].contains(texture)) << texture;
         for (const json& path : terrain["texture_data"][texture]["textures"])
-            EXPECT_TRUE(fs::is_regular_file(p.resources / (path.get<std::string>() + ".png")));
+            expectUvsInside(*model, p.resources / (path.get<std::string>() + ".png"));
         EXPECT_TRUE(craftable(filesIn(p.behaviour / "recipes"), n.id)) << "no recipe";
     }
     // The lamp lights the room, as the page says.
