@@ -445,7 +445,6 @@ FileOutcome Run::go(const std::string& path, const std::string& name) {
                 continue;
             }
             if (r != Archive::Read::Ok) throw Failure{{Why::Damaged, item.where + ": " + error, 0}};
-            count(text.size());
             Manifest m;
             item.refusal = readManifest(text, m);
             item.name = m.name;
