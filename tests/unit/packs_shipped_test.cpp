@@ -6,7 +6,7 @@
 #include <set>
 
 #include "android_test_support.h"
-#include "standins/android/pack_checker.h"
+#include "packs/packs.h"
 
 using namespace testing_support;
 using nlohmann::json;
@@ -102,10 +102,12 @@ TEST(ShippedPacks, HoldTheirPacksWithDistinctUuidsAndEachBehaviourPackNeedsItsRe
     for (const auto& s : kShipped) {
         SCOPED_TRACE(s.file);
         const std::string bytes = shipped(s.file);
-        const auto check = standins::checkPack(
-            ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), s.file, {});
-        ASSERT_TRUE(check.ok) << check.reason;
-        ASSERT_EQ(check.packs.size(), s.folders.size());
+        const std::string game = makeTempDir("brevox-shipped");
+        const auto outcome = packs::Importer(game).importFile(std::string(BREVOX_ASSETS_DIR) + "/" + s.file);
+        std::filesystem::remove_all(game);
+        ASSERT_TRUE(outcome.ok());
+        ASSERT_EQ(outcome.packs.size(), s.folders.size());
+        for (const auto& p : outcome.packs) EXPECT_TRUE(p.needs.empty()) << p.name;
         std::map<std::string, json> byUuid;
         for (const auto& [name, content] : unzip(bytes)) {
             if (name != "manifest.json" && !name.ends_with("/manifest.json")) continue;
