@@ -423,19 +423,18 @@ def creature_pack():
 
 
 # ---------------------------------------------------------------------------------------------
-# Prospector Tools: three tools. One behaviour pack, since the file is a .mcpack (one pack), so the
-# tools wear pictures the game already has: the mace's for the hammer, the shovel's and the axe's.
+# Prospector Tools: three tools.
 TOOLS = [
     ("iron_hammer", {"en": "Iron Hammer", "ru": "Железный молот", "es": "Martillo de hierro", "pt": "Martelo de ferro",
                      "ar": "المطرقة الحديدية"},
-     "mace", "'stone', 'metal', 'rock', 'minecraft:is_pickaxe_item_destructible'", 6, 500,
+     "'stone', 'metal', 'rock', 'minecraft:is_pickaxe_item_destructible'", 6, 500,
      (["III", "ISI", " S "], {"I": "minecraft:iron_block", "S": "minecraft:stick"}), "pickaxe"),
     ("excavator", {"en": "Excavator", "ru": "Экскаватор", "es": "Excavadora", "pt": "Escavadeira", "ar": "الحفارة"},
-     "shovel", "'dirt', 'sand', 'gravel', 'grass', 'snow', 'minecraft:is_shovel_item_destructible'", 6, 500,
+     "'dirt', 'sand', 'gravel', 'grass', 'snow', 'minecraft:is_shovel_item_destructible'", 6, 500,
      ([" I ", "ISI", " S "], {"I": "minecraft:iron_block", "S": "minecraft:stick"}), "shovel"),
     ("lumber_axe", {"en": "Lumber Axe", "ru": "Топор лесоруба", "es": "Hacha de leñador", "pt": "Machado de lenhador",
                     "ar": "فأس الحطاب"},
-     "axe", "'wood', 'log', 'pumpkin', 'minecraft:is_axe_item_destructible'", 6, 500,
+     "'wood', 'log', 'pumpkin', 'minecraft:is_axe_item_destructible'", 6, 500,
      (["II ", "IS ", " S "], {"I": "minecraft:iron_block", "S": "minecraft:stick"}), "axe"),
 ]
 
@@ -542,19 +541,29 @@ world.afterEvents.playerBreakBlock.subscribe((event) => {
 
 
 def tools_pack():
-    p = "brevoxpack3.mcpack"
-    write(p + "/manifest.json", manifest(
+    # A behaviour pack (the items, their recipes and the script) and the resource pack with their
+    # pictures and names, as the two top folders of the .mcpack.
+    base = "brevoxpack3.mcpack/"
+    bp, rp = base + "ProspectorToolsBP", base + "ProspectorToolsRP"
+    rp_uuid = "5d2c8e41-7a3b-4f69-b0e2-c4a1d7f38e25"
+    write(bp + "/manifest.json", manifest(
         "Prospector Tools",
         "An iron hammer that mines three by three, an excavator that digs three by three and a lumber axe that "
         "fells a whole tree.",
         "0b6a3f2e-5c1d-4e8a-9f27-3d4c5b6a7e81",
         [module("data", "6f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"),
          module("script", "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", language="javascript", entry="scripts/main.js")],
-        [{"module_name": "@minecraft/server", "version": "1.19.0"}]))
+        [{"uuid": rp_uuid, "version": [1, 1, 0]}, {"module_name": "@minecraft/server", "version": "1.19.0"}]))
+    write(rp + "/manifest.json", manifest(
+        "Prospector Tools", "Pictures and names of the Prospector Tools.", rp_uuid,
+        [module("resources", "e3f4a5b6-c7d8-4e9f-a0b1-c2d3e4f5a6b7")]))
     names = []
-    for ident, name, icon, tag, speed, durability, (pattern, key), kind in TOOLS:
+    item_textures = {}
+    for ident, name, tag, speed, durability, (pattern, key), kind in TOOLS:
         full = "brevox:" + ident
-        write(p + "/items/" + ident + ".json", {"format_version": FORMAT, "minecraft:item": {
+        icon = "brevox_" + ident
+        item_textures[icon] = {"textures": ["textures/items/" + icon]}
+        write(bp + "/items/" + ident + ".json", {"format_version": FORMAT, "minecraft:item": {
             "description": {"identifier": full, "menu_category": {"category": "equipment",
                                                                    "group": "minecraft:itemGroup.name." + kind}},
             "components": {
@@ -571,17 +580,19 @@ def tools_pack():
                                                          "speed": speed}]},
                 "minecraft:tags": {"tags": ["minecraft:is_tool", "minecraft:is_" + kind]},
             }}})
-        write(p + "/recipes/" + ident + ".json", {"format_version": FORMAT, "minecraft:recipe_shaped": {
+        write(bp + "/recipes/" + ident + ".json", {"format_version": FORMAT, "minecraft:recipe_shaped": {
             "description": {"identifier": full}, "tags": ["crafting_table"], "pattern": pattern,
             "key": {k: {"item": v} for k, v in key.items()}, "unlock": [{"item": "minecraft:iron_block"}],
             "result": {"item": full}}})
         names.append(("item." + full + ".name", name))
-    write(p + "/scripts/main.js", SCRIPT)
+    write(bp + "/scripts/main.js", SCRIPT)
+    write(rp + "/textures/item_texture.json", {"resource_pack_name": "prospector_tools",
+                                               "texture_name": "atlas.items", "texture_data": item_textures})
     desc = {"en": "An iron hammer, an excavator and a lumber axe that break many blocks at once.",
             "ru": "Железный молот, экскаватор и топор лесоруба, которые ломают много блоков за раз.",
             "es": "Un martillo de hierro, una excavadora y un hacha de leñador que rompen muchos bloques a la vez.",
             "pt": "Um martelo de ferro, uma escavadeira e um machado de lenhador que quebram muitos blocos de uma vez."}
-    lang_files(p, names, "Prospector Tools", desc)
+    lang_files(rp, names, "Prospector Tools", desc)
 
 
 def other_packs():

@@ -22,7 +22,7 @@ struct Shipped {
 const std::vector<Shipped> kShipped = {
     {"brevoxpack.mcaddon", {"behavior_packs/BrevoxFurnitureBP", "resource_packs/BrevoxFurnitureRP"}},
     {"brevoxpack2.mcaddon", {"behavior_packs/BrevoxMobsBP", "resource_packs/BrevoxMobsRP"}},
-    {"brevoxpack3.mcpack", {"behavior_packs/brevoxpack3"}},
+    {"brevoxpack3.mcpack", {"behavior_packs/ProspectorToolsBP", "resource_packs/ProspectorToolsRP"}},
     {"brevoxpack4.mcpack", {"resource_packs/brevoxpack4"}},
     {"furn.mcpack", {"resource_packs/furn"}},
 };
@@ -119,16 +119,19 @@ TEST(ShippedPacks, HoldTheirPacksWithDistinctUuidsAndEachBehaviourPackNeedsItsRe
             ++count;
         }
         for (const auto& [uuid, m] : byUuid) {
-            // A .mcpack holds one pack: a behaviour pack alone there needs no resource pack.
-            if (m["modules"][0]["type"] != "data" || byUuid.size() == 1) continue;
-            ASSERT_EQ(m["dependencies"].size(), 1u);
-            const auto& dep = m["dependencies"][0];
+            if (m["modules"][0]["type"] != "data") continue;
+            // Besides a script module, one pack: its resource pack.
+            std::vector<json> packDeps;
+            for (const auto& d : m["dependencies"])
+                if (d.contains("uuid")) packDeps.push_back(d);
+            ASSERT_EQ(packDeps.size(), 1u);
+            const auto& dep = packDeps[0];
             ASSERT_TRUE(byUuid.count(dep["uuid"]));
             EXPECT_EQ(byUuid[dep["uuid"]]["modules"][0]["type"], "resources");
             EXPECT_EQ(byUuid[dep["uuid"]]["header"]["version"], dep["version"]);
         }
     }
-    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(count, 8u);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ std::string folded(const std::string& s) {
 }
 
 struct Pack {
-    fs::path behaviour, resources;  // the same folder for a .mcpack that holds one pack
+    fs::path behaviour, resources;
 };
 
 Pack packOf(int entry) {
@@ -143,7 +143,7 @@ Pack packOf(int entry) {
         case 2:
             return {root / "brevoxpack2.mcaddon/BrevoxMobsBP", root / "brevoxpack2.mcaddon/BrevoxMobsRP"};
         default:
-            return {root / "brevoxpack3.mcpack", root / "brevoxpack3.mcpack"};
+            return {root / "brevoxpack3.mcpack/ProspectorToolsBP", root / "brevoxpack3.mcpack/ProspectorToolsRP"};
     }
 }
 
@@ -316,9 +316,13 @@ TEST(PagesAndPacks, EveryToolIsACraftableItemThatDigsAndWearsOut) {
         const auto item = definition(filesIn(p.behaviour / "items"), "minecraft:item", n.id);
         ASSERT_TRUE(item);
         const json& c = (*item)["components"];
-        for (const char* needed :
-             {"minecraft:digger", "minecraft:durability", "minecraft:icon", "minecraft:max_stack_size"})
+        for (const char* needed : {"minecraft:digger", "minecraft:durability", "minecraft:max_stack_size"})
             EXPECT_TRUE(c.contains(needed)) << needed;
+        const json atlas = json::parse(readText((p.resources / "textures/item_texture.json").string()));
+        const std::string icon = c.value("minecraft:icon", "");
+        ASSERT_TRUE(atlas["texture_data"].contains(icon)) << "no picture " << icon;
+        for (const json& path : atlas["texture_data"][icon]["textures"])
+            EXPECT_EQ(pngSize(p.resources / (path.get<std::string>() + ".png")), std::make_pair(16, 16));
         EXPECT_TRUE(craftable(filesIn(p.behaviour / "recipes"), n.id)) << "no recipe";
     }
     // What they do beyond a vanilla tool lives in the pack's script, which must know each of them.
