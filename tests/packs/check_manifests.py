@@ -6,7 +6,7 @@
 Each .mcpack and .mcaddon is read as shipped (nested .mcpack files included); a .mcpack holds one pack
 at its root or, like a .mcaddon, pack folders at its top. Besides the schema,
 the shipped packs keep to the house rules: format_version 2, lowercase version-4 UUIDs that no two
-packs share, each behaviour pack that comes with a resource pack depending on it by UUID and version,
+packs share, each behaviour pack depending on a resource pack of the same file by UUID and version,
 and a square PNG pack_icon.png beside each manifest.
 """
 import io
@@ -87,13 +87,9 @@ def main(argv):
         for label, manifest in manifests:
             if any(m["type"] == "data" for m in manifest.get("modules", [])):
                 deps = [d for d in manifest.get("dependencies", []) if "uuid" in d]
-                # A behaviour pack that comes with a resource pack depends on it; a .mcpack holds one
-                # pack, so a behaviour pack alone in one has none to depend on.
-                alone = name.endswith(".mcpack") and len(packs) == 1
-                ok = (alone and not deps) or any(
-                    d["uuid"] in headers and headers[d["uuid"]]["header"]["version"] == d["version"]
-                    and any(m["type"] == "resources" for m in headers[d["uuid"]].get("modules", []))
-                    for d in deps)
+                ok = any(d["uuid"] in headers and headers[d["uuid"]]["header"]["version"] == d["version"]
+                         and any(m["type"] == "resources" for m in headers[d["uuid"]].get("modules", []))
+                         for d in deps)
                 if not ok:
                     problems.append(f"{label}manifest.json: the behaviour pack does not depend on its resource pack")
     for p in problems:
