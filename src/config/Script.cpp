@@ -62,7 +62,7 @@ void Script::initialise() {
     AboutModeSpanish3 =
         "Prospector Tools da a cada minero tres herramientas que hacen más con cada golpe. El martillo de "
         "hierro pica piedra y minerales en un cuadrado de tres por tres, la excavadora cava tierra, arena y grava "
-        "igual, y el hacha de leñador tala un árbol entero. Agáchate para romper un solo bloque.";
+        "de la misma forma y el hacha de leñador tala un árbol entero. Agáchate para romper un solo bloque.";
     AboutModePortuguese3 =
         "Prospector Tools dá a cada minerador três ferramentas que fazem mais a cada golpe. O martelo de "
         "ferro minera pedra e minérios num quadrado de três por três, a escavadeira cava terra, areia e cascalho do "
