@@ -124,10 +124,14 @@ SHOVEL = ["......SSSS......", ".....SssssS.....", ".....SssssS.....", ".....Ssss
           ".....SssssS.....", "......SssS......", ".......BB.......", ".......BB.......",
           ".......BB.......", ".......BB.......", ".......BB.......", ".......BB.......",
           ".......BB.......", "......BBBB......", "......B..B......", "......BBBB......"]
-AXE = ["................", "...SSSS.BB......", "..SssssSBB......", ".SsssssSBB......",
-       ".SsssssSBB......", "..SssssSBB......", "...SSSS.BB......", "........BB......",
-       "........BB......", "........BB......", "........BB......", "........BB......",
-       "........BB......", "........BB......", "........BB......", "................"]
+AXE = ["................", ".SSS...BB...SSS.", "SsssS..BB..SsssS", "SssssSSBBSSssssS",
+       "SssssSSBBSSssssS", "SsssS..BB..SsssS", ".SSS...BB...SSS.", ".......BB.......",
+       ".......BB.......", ".......BB.......", ".......BB.......", ".......BB.......",
+       ".......BB.......", ".......BB.......", ".......BB.......", "................"]
+COMPASS = ["................", ".....SSSSSS.....", "...SSssssssSS...", "..SsWWWWWWWWsS..",
+           "..SWWWWWWWDDWS..", ".SsWWWWWWDDWWsS.", ".SWWWWWWDDWWWWS.", ".SWWWWWDDWWWWWS.",
+           ".SWWWWWRRWWWWWS.", ".SWWWWRRWWWWWWS.", ".SsWWRRWWWWWWsS.", "..SWWWWWWWWWWS..",
+           "..SsWWWWWWWWsS..", "...SSssssssSS...", ".....SSSSSS.....", "................"]
 PAL = {'O': '#A0713F', 'o': '#C9955C', 'G': '#4E9A4E', 'U': '#3F6FB5', 'V': '#6B5038', 'w': '#D9C09A',
        'E': '#F0C850', 'M': '#8C5A50', 'm': '#C87864',
        'R': '#B8433A', 'r': '#E06A55', 'B': '#6B4A2B', 'Y': '#FFD54A', 'W': '#EDE6D6', 'K': '#3A2E2A',
@@ -209,13 +213,13 @@ def main():
         c.block(30 + (k % 3) * 184, 30 + (k // 3) * 184, 176, base, rng, texel=22, spots=spots)
     sizes['splash_blocks.png'] = c.png(os.path.join(out, 'splash_blocks.png'))
 
-    # What each pack holds: the furniture, the four creatures in a cave, the three tools.
+    # What each pack holds: the furniture, the four creatures in a cave, the four tools.
     put('mod1_preview1.png', preview, TABLE, 11, '#7EC8F0', '#CDEBFA', CHAIR, LAMP)
     put('mod1_preview2.png', preview, BOOKCASE, 12, '#F0B37E', '#FAE3CD', LAMP, CHAIR)
     put('mod2_preview1.png', preview, MOTH, 21, '#1E2433', '#39445E', CRAB, OWL, '#5A5A66', '#3A3A44')
     put('mod2_preview2.png', preview, WORM, 22, '#2B2240', '#4F3F70', OWL, CRAB, '#5A5A66', '#3A3A44')
     put('mod3_preview1.png', preview, HAMMER, 31, '#6FA8DC', '#B9D7F0', SHOVEL, AXE)
-    put('mod3_preview2.png', preview, AXE, 32, '#8FB8A0', '#D0E6D8', HAMMER, SHOVEL)
+    put('mod3_preview2.png', preview, COMPASS, 32, '#8FB8A0', '#D0E6D8', AXE, HAMMER)
     put('mod1_slot.png', slot, CHAIR, '#F2D7A0', 41)
     put('mod2_slot.png', slot, MOTH, '#4F3F70', 42)
     put('mod3_slot.png', slot, HAMMER, '#8E99A3', 43)

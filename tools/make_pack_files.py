@@ -437,15 +437,48 @@ TOOLS = [
      "'wood', 'log', 'pumpkin', 'minecraft:is_axe_item_destructible'", 6, 500,
      (["II ", "IS ", " S "], {"I": "minecraft:iron_block", "S": "minecraft:stick"}), "axe"),
 ]
+ORE_COMPASS = ("ore_compass", {"en": "Ore Compass", "ru": "Рудный компас", "es": "Brújula de minerales",
+                               "pt": "Bússola de minérios", "ar": "بوصلة الخامات"},
+               ([" I ", "ICI", " R "], {"I": "minecraft:iron_ingot", "C": "minecraft:compass",
+                                        "R": "minecraft:redstone"}))
+# What the compass says; %1$s and so on are filled in by the script.
+COMPASS_TEXTS = {
+    "brevox.ore_compass.found": {"en": "Diamonds %1$s blocks away: %2$s, %3$s",
+                                 "ru": "Алмазы в %1$s блоках: %2$s, %3$s",
+                                 "es": "Diamantes a %1$s bloques: %2$s, %3$s",
+                                 "pt": "Diamantes a %1$s blocos: %2$s, %3$s"},
+    "brevox.ore_compass.none": {"en": "No diamonds within %1$s blocks", "ru": "Алмазов нет ближе %1$s блоков",
+                                "es": "No hay diamantes a menos de %1$s bloques",
+                                "pt": "Nenhum diamante a menos de %1$s blocos"},
+    "brevox.ore_compass.above": {"en": "%1$s above", "ru": "на %1$s выше", "es": "%1$s más arriba",
+                                 "pt": "%1$s acima"},
+    "brevox.ore_compass.below": {"en": "%1$s below", "ru": "на %1$s ниже", "es": "%1$s más abajo",
+                                 "pt": "%1$s abaixo"},
+    "brevox.ore_compass.level": {"en": "at your level", "ru": "на вашем уровне", "es": "a tu altura",
+                                 "pt": "na sua altura"},
+    "brevox.direction.north": {"en": "north", "ru": "север", "es": "norte", "pt": "norte"},
+    "brevox.direction.north_east": {"en": "north-east", "ru": "северо-восток", "es": "noreste", "pt": "nordeste"},
+    "brevox.direction.east": {"en": "east", "ru": "восток", "es": "este", "pt": "leste"},
+    "brevox.direction.south_east": {"en": "south-east", "ru": "юго-восток", "es": "sureste", "pt": "sudeste"},
+    "brevox.direction.south": {"en": "south", "ru": "юг", "es": "sur", "pt": "sul"},
+    "brevox.direction.south_west": {"en": "south-west", "ru": "юго-запад", "es": "suroeste", "pt": "sudoeste"},
+    "brevox.direction.west": {"en": "west", "ru": "запад", "es": "oeste", "pt": "oeste"},
+    "brevox.direction.north_west": {"en": "north-west", "ru": "северо-запад", "es": "noroeste", "pt": "noroeste"},
+    "brevox.direction.here": {"en": "right here", "ru": "прямо здесь", "es": "justo aquí", "pt": "bem aqui"},
+}
 
 
-SCRIPT = r"""// Prospector Tools: what the hammer, the excavator and the lumber axe do when they break a block.
+SCRIPT = r"""// Prospector Tools: what the hammer, the excavator and the lumber axe do when they break a block,
+// and what the ore compass says when it is used.
 import { world, system } from "@minecraft/server";
 
 const HAMMER = "brevox:iron_hammer";
 const EXCAVATOR = "brevox:excavator";
 const LUMBER_AXE = "brevox:lumber_axe";
 const MOST_LOGS = 64;
+const ORE_COMPASS = "brevox:ore_compass";
+const COMPASS_REACH = 10; // blocks each way: a cube of 21 on a side, read once per use
+const DIAMONDS = new Set(["minecraft:diamond_ore", "minecraft:deepslate_diamond_ore"]);
 
 // The blocks each tool takes with it: what its own kind of vanilla tool mines best.
 function hammerTakes(id) {
@@ -537,6 +570,53 @@ world.afterEvents.playerBreakBlock.subscribe((event) => {
     }
   });
 });
+
+function nearestDiamond(dimension, from) {
+  let best;
+  for (let dx = -COMPASS_REACH; dx <= COMPASS_REACH; dx++) {
+    for (let dy = -COMPASS_REACH; dy <= COMPASS_REACH; dy++) {
+      for (let dz = -COMPASS_REACH; dz <= COMPASS_REACH; dz++) {
+        const d2 = dx * dx + dy * dy + dz * dz;
+        if (best && d2 >= best.d2) continue;
+        const block = blockAt(dimension, { x: from.x + dx, y: from.y + dy, z: from.z + dz });
+        if (block && DIAMONDS.has(block.typeId)) best = { dx, dy, dz, d2 };
+      }
+    }
+  }
+  return best;
+}
+
+// North is towards negative z, east towards positive x, as the game's own compass has it.
+const DIRECTIONS = ["south", "south_west", "west", "north_west", "north", "north_east", "east", "south_east"];
+function direction(dx, dz) {
+  if (dx === 0 && dz === 0) return "here";
+  const angle = (Math.atan2(-dx, dz) * 180) / Math.PI; // 0 is south, 90 west
+  return DIRECTIONS[((Math.round(angle / 45) % 8) + 8) % 8];
+}
+
+function reading(player) {
+  const at = player.location;
+  const from = { x: Math.floor(at.x), y: Math.floor(at.y), z: Math.floor(at.z) };
+  const found = nearestDiamond(player.dimension, from);
+  if (!found) return { translate: "brevox.ore_compass.none", with: [String(COMPASS_REACH)] };
+  const height =
+    found.dy > 0 ? { translate: "brevox.ore_compass.above", with: [String(found.dy)] }
+    : found.dy < 0 ? { translate: "brevox.ore_compass.below", with: [String(-found.dy)] }
+    : { translate: "brevox.ore_compass.level" };
+  return {
+    translate: "brevox.ore_compass.found",
+    with: { rawtext: [
+      { text: String(Math.round(Math.sqrt(found.d2))) },
+      { translate: "brevox.direction." + direction(found.dx, found.dz) },
+      height,
+    ] },
+  };
+}
+
+world.afterEvents.itemUse.subscribe(({ source, itemStack }) => {
+  if (itemStack?.typeId !== ORE_COMPASS) return;
+  system.run(() => source.onScreenDisplay.setActionBar(reading(source)));
+});
 """
 
 
@@ -548,8 +628,8 @@ def tools_pack():
     rp_uuid = "5d2c8e41-7a3b-4f69-b0e2-c4a1d7f38e25"
     write(bp + "/manifest.json", manifest(
         "Prospector Tools",
-        "An iron hammer that mines three by three, an excavator that digs three by three and a lumber axe that "
-        "fells a whole tree.",
+        "An iron hammer that mines three by three, an excavator that digs three by three, a lumber axe that "
+        "fells a whole tree and an ore compass that finds diamonds.",
         "0b6a3f2e-5c1d-4e8a-9f27-3d4c5b6a7e81",
         [module("data", "6f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"),
          module("script", "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", language="javascript", entry="scripts/main.js")],
@@ -585,13 +665,32 @@ def tools_pack():
             "key": {k: {"item": v} for k, v in key.items()}, "unlock": [{"item": "minecraft:iron_block"}],
             "result": {"item": full}}})
         names.append(("item." + full + ".name", name))
+    ident, name, (pattern, key) = ORE_COMPASS
+    full = "brevox:" + ident
+    item_textures["brevox_" + ident] = {"textures": ["textures/items/brevox_" + ident]}
+    write(bp + "/items/" + ident + ".json", {"format_version": FORMAT, "minecraft:item": {
+        "description": {"identifier": full, "menu_category": {"category": "equipment"}},
+        "components": {
+            "minecraft:icon": "brevox_" + ident,
+            "minecraft:display_name": {"value": "item." + full + ".name"},
+            "minecraft:max_stack_size": 1,
+            "minecraft:cooldown": {"category": "brevox_ore_compass", "duration": 2.0},
+        }}})
+    write(bp + "/recipes/" + ident + ".json", {"format_version": FORMAT, "minecraft:recipe_shaped": {
+        "description": {"identifier": full}, "tags": ["crafting_table"], "pattern": pattern,
+        "key": {k: {"item": v} for k, v in key.items()}, "unlock": [{"item": "minecraft:compass"}],
+        "result": {"item": full}}})
+    names.append(("item." + full + ".name", name))
+    names += list(COMPASS_TEXTS.items())
     write(bp + "/scripts/main.js", SCRIPT)
     write(rp + "/textures/item_texture.json", {"resource_pack_name": "prospector_tools",
                                                "texture_name": "atlas.items", "texture_data": item_textures})
-    desc = {"en": "An iron hammer, an excavator and a lumber axe that break many blocks at once.",
-            "ru": "Железный молот, экскаватор и топор лесоруба, которые ломают много блоков за раз.",
-            "es": "Un martillo de hierro, una excavadora y un hacha de leñador que rompen muchos bloques a la vez.",
-            "pt": "Um martelo de ferro, uma escavadeira e um machado de lenhador que quebram muitos blocos de uma vez."}
+    desc = {"en": "An iron hammer, an excavator and a lumber axe that break many blocks at once, and an ore compass.",
+            "ru": "Железный молот, экскаватор и топор лесоруба, которые ломают много блоков за раз, и рудный компас.",
+            "es": "Un martillo de hierro, una excavadora y un hacha de leñador que rompen muchos bloques a la vez, y una "
+                  "brújula de minerales.",
+            "pt": "Um martelo de ferro, uma escavadeira e um machado de lenhador que quebram muitos blocos de uma vez, e "
+                  "uma bússola de minérios."}
     lang_files(rp, names, "Prospector Tools", desc)
 
 

@@ -148,6 +148,22 @@ def axe_handle(x, y):
     return 7 <= x <= 8 and 0 <= y <= 15
 
 
+def ore_compass(x, y):
+    """A round iron case with a diamond-blue needle pointing up and right."""
+    d2 = (x - 7.5) ** 2 + (y - 7.5) ** 2
+    if d2 > 56:
+        return CLEAR
+    if d2 > 38:
+        return EDGE + (255,)
+    if d2 > 26:
+        return shade(IRON, 0.95)
+    if (x, y) in ((10, 4), (9, 5), (10, 5), (8, 6), (9, 6), (7, 7), (8, 7)):
+        return (90, 225, 230, 255)
+    if (x, y) in ((7, 8), (6, 8), (6, 9), (5, 10)):
+        return (200, 60, 50, 255)
+    return (236, 232, 220, 255)
+
+
 WOOD = (150, 105, 60)
 DARK_WOOD = (95, 62, 35)
 GREEN = (80, 150, 70)
@@ -279,6 +295,22 @@ def axe_handle(x, y):
     return 7 <= x <= 8 and 0 <= y <= 15
 
 
+def ore_compass(x, y):
+    """A round iron case with a diamond-blue needle pointing up and right."""
+    d2 = (x - 7.5) ** 2 + (y - 7.5) ** 2
+    if d2 > 56:
+        return CLEAR
+    if d2 > 38:
+        return EDGE + (255,)
+    if d2 > 26:
+        return shade(IRON, 0.95)
+    if (x, y) in ((10, 4), (9, 5), (10, 5), (8, 6), (9, 6), (7, 7), (8, 7)):
+        return (90, 225, 230, 255)
+    if (x, y) in ((7, 8), (6, 8), (6, 9), (5, 10)):
+        return (200, 60, 50, 255)
+    return (236, 232, 220, 255)
+
+
 WOOD = (150, 105, 60)
 DARK_WOOD = (95, 62, 35)
 STONE = (125, 125, 128)
@@ -313,6 +345,7 @@ PICTURES = {
     "brevoxpack3.mcpack/ProspectorToolsRP/textures/items/brevox_iron_hammer.png": tool(hammer_head, straight_handle),
     "brevoxpack3.mcpack/ProspectorToolsRP/textures/items/brevox_excavator.png": tool(shovel_head, straight_handle),
     "brevoxpack3.mcpack/ProspectorToolsRP/textures/items/brevox_lumber_axe.png": tool(axe_head, axe_handle),
+    "brevoxpack3.mcpack/ProspectorToolsRP/textures/items/brevox_ore_compass.png": png(16, 16, ore_compass),
     # brevoxpack4.mcpack: the bonus texture pack
     "brevoxpack4.mcpack/pack_icon.png": icon(BLUE, GOLD, star),
     "brevoxpack4.mcpack/textures/blocks/stone.png": texture(STONE, (95, 95, 100), grid),

@@ -52,25 +52,25 @@ void Script::initialise() {
         "الكريستال حول كهوف الجمشت ويُسقط شظاياه، ويمكن ترويض بومة الكهوف بالتوت المتوهج، بينما تصطاد دودة الأنفاق في "
         "الأعماق. لكل مخلوق بيضة استدعاء خاصة به.";
     AboutModeEN3 =
-        "Prospector Tools gives every miner three tools that do more with each swing. The iron hammer mines a "
-        "three by three square of stone and ore, the excavator digs dirt, sand and gravel three by three, and the "
-        "lumber axe fells a whole tree at once. Sneak to break a single block.";
+        "Prospector Tools gives every miner four tools. The iron hammer mines a three by three square of stone and "
+        "ore, the excavator digs dirt, sand and gravel three by three, the lumber axe fells a whole tree at once, and "
+        "the ore compass tells you where the nearest diamonds lie. Sneak to break a single block.";
     AboutModeRU3 =
-        "Это дополнение дарит шахтёру три инструмента, которые делают больше за один удар. "
-        "Железный молот добывает камень и руду квадратом три на три, экскаватор так же копает землю, песок и гравий, а "
-        "топор лесоруба валит целое дерево сразу. Присядьте, чтобы сломать один блок.";
+        "Это дополнение дарит шахтёру четыре инструмента. Железный молот добывает камень и руду квадратом три на три, "
+        "экскаватор так же копает землю, песок и гравий, топор лесоруба валит целое дерево сразу, а рудный компас "
+        "подсказывает, где ближайшие алмазы. Присядьте, чтобы сломать один блок.";
     AboutModeSpanish3 =
-        "Prospector Tools da a cada minero tres herramientas que hacen más con cada golpe. El martillo de "
-        "hierro pica piedra y minerales en un cuadrado de tres por tres, la excavadora cava tierra, arena y grava "
-        "de la misma forma y el hacha de leñador tala un árbol entero. Agáchate para romper un solo bloque.";
+        "Prospector Tools da a cada minero cuatro herramientas. El martillo de hierro pica piedra y minerales en un "
+        "cuadrado de tres por tres, la excavadora hace lo mismo con tierra, arena y grava, el hacha de leñador tala un "
+        "árbol entero y la brújula de minerales indica dónde están los diamantes más cercanos.";
     AboutModePortuguese3 =
-        "Prospector Tools dá a cada minerador três ferramentas que fazem mais a cada golpe. O martelo de "
-        "ferro minera pedra e minérios num quadrado de três por três, a escavadeira cava terra, areia e cascalho do "
-        "mesmo jeito e o machado de lenhador derruba uma árvore inteira. Agache para quebrar um só bloco.";
+        "Prospector Tools dá a cada minerador quatro ferramentas. O martelo de ferro minera pedra e minérios num "
+        "quadrado de três por três, a escavadeira cava terra, areia e cascalho do mesmo jeito, o machado de lenhador "
+        "derruba uma árvore inteira e a bússola de minérios mostra onde estão os diamantes mais próximos.";
     AboutModeArabic3 =
-        "يمنح Prospector Tools كل عامل منجم ثلاث أدوات تفعل أكثر مع كل ضربة. تكسر المطرقة الحديدية الحجر "
-        "والخامات في مربع ثلاثة في ثلاثة، وتحفر الحفارة التراب والرمل والحصى بالطريقة نفسها، ويقطع فأس الحطاب شجرة "
-        "كاملة دفعة واحدة. انحنِ لتكسر كتلة واحدة فقط.";
+        "يمنح Prospector Tools كل عامل منجم أربع أدوات. تكسر المطرقة الحديدية الحجر والخامات في مربع ثلاثة في ثلاثة، "
+        "وتحفر الحفارة التراب والرمل والحصى بالطريقة نفسها، ويقطع فأس الحطاب شجرة كاملة دفعة واحدة، وتدلّك بوصلة "
+        "الخامات على أقرب الماس. انحنِ لتكسر كتلة واحدة فقط.";
     VeltoGameId = "5123467";
     AdmobBanner = "ca-app-pub-4912384756019283/3365019874";
     AdmobInter = "ca-app-pub-4912384756019283/7740286315";

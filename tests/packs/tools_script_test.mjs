@@ -1,5 +1,6 @@
 // What the Prospector Tools script does in a world, run on a small stand-in of the game's script
-// module: which blocks each tool takes with it when the player breaks one.
+// module: which blocks each tool takes with it when the player breaks one, and what the ore compass
+// says.
 //     node tools_script_test.mjs PATH/TO/scripts/main.js
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -14,7 +15,7 @@ fs.mkdirSync(server, { recursive: true });
 fs.writeFileSync(path.join(server, "package.json"), JSON.stringify({ name: "@minecraft/server", type: "module", main: "index.js" }));
 // The stand-in: one world of blocks by position, the break event, commands that break blocks.
 fs.writeFileSync(path.join(server, "index.js"), `
-export const state = { blocks: new Map(), handlers: [], commands: 0 };
+export const state = { blocks: new Map(), handlers: [], uses: [], commands: 0 };
 const key = (l) => l.x + "," + l.y + "," + l.z;
 export const dimension = {
   getBlock(l) { return { typeId: state.blocks.get(key(l)) ?? "minecraft:air", location: l, dimension }; },
@@ -25,13 +26,25 @@ export const dimension = {
     state.blocks.delete(m[1] + "," + m[2] + "," + m[3]);
   },
 };
-export const world = { afterEvents: { playerBreakBlock: { subscribe(f) { state.handlers.push(f); } } } };
+export const world = { afterEvents: {
+  playerBreakBlock: { subscribe(f) { state.handlers.push(f); } },
+  itemUse: { subscribe(f) { state.uses.push(f); } },
+} };
 export const system = { run(f) { f(); } };
 `);
 fs.copyFileSync(script, path.join(dir, "main.js"));
 const { state, dimension } = await import(pathToFileURL(path.join(server, "index.js")).href);
 await import(pathToFileURL(path.join(dir, "main.js")).href);
 assert.equal(state.handlers.length, 1, "the script listens for broken blocks");
+assert.equal(state.uses.length, 1, "the script listens for the compass being used");
+
+// Uses an item where the player stands; what the action bar was given, or undefined.
+function use(item, at) {
+  let shown;
+  const player = { location: at, dimension, onScreenDisplay: { setActionBar: (m) => (shown = m) } };
+  for (const h of state.uses) h({ source: player, itemStack: { typeId: item } });
+  return shown;
+}
 
 function world(fill) {
   state.blocks.clear();
@@ -127,6 +140,31 @@ test("the lumber axe stops after 64 logs, so a log wall cannot hang the game", (
   });
   breakWith("brevox:lumber_axe", { x: 0, y: 0, z: 0 }); // stone broken with the axe fells nothing
   assert.equal(left(), 1);
+});
+
+test("the ore compass names the nearest diamonds, their way and their height", () => {
+  world((set) => {
+    set(5, -3, -5, "minecraft:deepslate_diamond_ore"); // nearer: 7.7 blocks north-east, 3 down
+    set(-9, 0, 0, "minecraft:diamond_ore");
+    set(1, 0, 1, "minecraft:stone");
+  });
+  assert.deepEqual(use("brevox:ore_compass", { x: 0.5, y: 0, z: 0.7 }), {
+    translate: "brevox.ore_compass.found",
+    with: { rawtext: [{ text: "8" }, { translate: "brevox.direction.north_east" },
+                      { translate: "brevox.ore_compass.below", with: ["3"] }] },
+  });
+  for (const [at, way] of [[[0, 0, 4], "south"], [[-4, 0, 0], "west"], [[3, 0, 3], "south_east"], [[0, 0, -4], "north"]]) {
+    world((set) => set(...at, "minecraft:diamond_ore"));
+    const m = use("brevox:ore_compass", { x: 0, y: 0, z: 0 });
+    assert.equal(m.with.rawtext[1].translate, "brevox.direction." + way, String(at));
+    assert.equal(m.with.rawtext[2].translate, "brevox.ore_compass.level");
+  }
+});
+
+test("the ore compass says when no diamonds are in reach, and other items say nothing", () => {
+  world((set) => set(11, 0, 0, "minecraft:diamond_ore"));
+  assert.deepEqual(use("brevox:ore_compass", { x: 0, y: 0, z: 0 }), { translate: "brevox.ore_compass.none", with: ["10"] });
+  assert.equal(use("minecraft:compass", { x: 0, y: 0, z: 0 }), undefined);
 });
 
 fs.rmSync(dir, { recursive: true, force: true });

@@ -80,6 +80,10 @@ const std::vector<Named> kNamed = {
      Kind::Item,
      "brevox:lumber_axe",
      {"Lumber Axe", "Топор лесоруба", "Hacha de leñador", "Machado de lenhador", "فأس الحطاب"}},
+    {3,
+     Kind::Item,
+     "brevox:ore_compass",
+     {"Ore Compass", "Рудный компас", "Brújula de minerales", "Bússola de minérios", "بوصلة الخامات"}},
 };
 
 // The game's languages and the page language each one shows (the game has no Arabic).
@@ -308,7 +312,7 @@ TEST(PagesAndPacks, EveryPieceOfFurnitureIsABlockWithItsModelTextureRecipeAndMen
     EXPECT_GE((*lamp)["components"].value("minecraft:light_emission", 0), 10);
 }
 
-TEST(PagesAndPacks, EveryToolIsACraftableItemThatDigsAndWearsOut) {
+TEST(PagesAndPacks, EveryToolIsACraftableItemWithItsPictureAndTheDiggersDigAndWearOut) {
     for (const Named& n : kNamed) {
         if (n.kind != Kind::Item) continue;
         SCOPED_TRACE(n.id);
@@ -316,8 +320,11 @@ TEST(PagesAndPacks, EveryToolIsACraftableItemThatDigsAndWearsOut) {
         const auto item = definition(filesIn(p.behaviour / "items"), "minecraft:item", n.id);
         ASSERT_TRUE(item);
         const json& c = (*item)["components"];
-        for (const char* needed : {"minecraft:digger", "minecraft:durability", "minecraft:max_stack_size"})
-            EXPECT_TRUE(c.contains(needed)) << needed;
+        EXPECT_EQ(c.value("minecraft:max_stack_size", 0), 1);
+        if (std::string(n.id) != "brevox:ore_compass") {
+            for (const char* needed : {"minecraft:digger", "minecraft:durability", "minecraft:enchantable"})
+                EXPECT_TRUE(c.contains(needed)) << needed;
+        }
         const json atlas = json::parse(readText((p.resources / "textures/item_texture.json").string()));
         const std::string icon = c.value("minecraft:icon", "");
         ASSERT_TRUE(atlas["texture_data"].contains(icon)) << "no picture " << icon;
@@ -325,10 +332,22 @@ TEST(PagesAndPacks, EveryToolIsACraftableItemThatDigsAndWearsOut) {
             EXPECT_EQ(pngSize(p.resources / (path.get<std::string>() + ".png")), std::make_pair(16, 16));
         EXPECT_TRUE(craftable(filesIn(p.behaviour / "recipes"), n.id)) << "no recipe";
     }
-    // What they do beyond a vanilla tool lives in the pack's script, which must know each of them.
+    // What they do beyond a vanilla tool lives in the pack's script, which must know each of them;
+    // every text the script shows has its words in each game language.
     const std::string script = readText((packOf(3).behaviour / "scripts/main.js").string());
-    for (const char* id : {"brevox:iron_hammer", "brevox:excavator", "brevox:lumber_axe"})
+    for (const char* id : {"brevox:iron_hammer", "brevox:excavator", "brevox:lumber_axe", "brevox:ore_compass"})
         EXPECT_NE(script.find(std::string("\"") + id + "\""), std::string::npos) << id;
+    std::set<std::string> keys;
+    for (const std::string k : {"brevox.ore_compass.found", "brevox.ore_compass.none", "brevox.ore_compass.above",
+                                "brevox.ore_compass.below", "brevox.ore_compass.level"})
+        keys.insert(k);
+    for (const char* way :
+         {"north", "north_east", "east", "south_east", "south", "south_west", "west", "north_west", "here"})
+        keys.insert(std::string("brevox.direction.") + way);
+    for (const auto& [file, l] : kGameLanguages) {
+        const auto words = lang(packOf(3).resources / "texts" / (file + ".lang"));
+        for (const std::string& k : keys) EXPECT_TRUE(words.count(k)) << file << " lacks " << k;
+    }
 }
 
 TEST(PagesAndPacks, PacksHoldNothingThePagesDoNotNameAndCarryTheCataloguesNames) {

@@ -1,10 +1,14 @@
-// Prospector Tools: what the hammer, the excavator and the lumber axe do when they break a block.
+// Prospector Tools: what the hammer, the excavator and the lumber axe do when they break a block,
+// and what the ore compass says when it is used.
 import { world, system } from "@minecraft/server";
 
 const HAMMER = "brevox:iron_hammer";
 const EXCAVATOR = "brevox:excavator";
 const LUMBER_AXE = "brevox:lumber_axe";
 const MOST_LOGS = 64;
+const ORE_COMPASS = "brevox:ore_compass";
+const COMPASS_REACH = 10; // blocks each way: a cube of 21 on a side, read once per use
+const DIAMONDS = new Set(["minecraft:diamond_ore", "minecraft:deepslate_diamond_ore"]);
 
 // The blocks each tool takes with it: what its own kind of vanilla tool mines best.
 function hammerTakes(id) {
@@ -95,4 +99,51 @@ world.afterEvents.playerBreakBlock.subscribe((event) => {
       fell(dimension, center);
     }
   });
+});
+
+function nearestDiamond(dimension, from) {
+  let best;
+  for (let dx = -COMPASS_REACH; dx <= COMPASS_REACH; dx++) {
+    for (let dy = -COMPASS_REACH; dy <= COMPASS_REACH; dy++) {
+      for (let dz = -COMPASS_REACH; dz <= COMPASS_REACH; dz++) {
+        const d2 = dx * dx + dy * dy + dz * dz;
+        if (best && d2 >= best.d2) continue;
+        const block = blockAt(dimension, { x: from.x + dx, y: from.y + dy, z: from.z + dz });
+        if (block && DIAMONDS.has(block.typeId)) best = { dx, dy, dz, d2 };
+      }
+    }
+  }
+  return best;
+}
+
+// North is towards negative z, east towards positive x, as the game's own compass has it.
+const DIRECTIONS = ["south", "south_west", "west", "north_west", "north", "north_east", "east", "south_east"];
+function direction(dx, dz) {
+  if (dx === 0 && dz === 0) return "here";
+  const angle = (Math.atan2(-dx, dz) * 180) / Math.PI; // 0 is south, 90 west
+  return DIRECTIONS[((Math.round(angle / 45) % 8) + 8) % 8];
+}
+
+function reading(player) {
+  const at = player.location;
+  const from = { x: Math.floor(at.x), y: Math.floor(at.y), z: Math.floor(at.z) };
+  const found = nearestDiamond(player.dimension, from);
+  if (!found) return { translate: "brevox.ore_compass.none", with: [String(COMPASS_REACH)] };
+  const height =
+    found.dy > 0 ? { translate: "brevox.ore_compass.above", with: [String(found.dy)] }
+    : found.dy < 0 ? { translate: "brevox.ore_compass.below", with: [String(-found.dy)] }
+    : { translate: "brevox.ore_compass.level" };
+  return {
+    translate: "brevox.ore_compass.found",
+    with: { rawtext: [
+      { text: String(Math.round(Math.sqrt(found.d2))) },
+      { translate: "brevox.direction." + direction(found.dx, found.dz) },
+      height,
+    ] },
+  };
+}
+
+world.afterEvents.itemUse.subscribe(({ source, itemStack }) => {
+  if (itemStack?.typeId !== ORE_COMPASS) return;
+  system.run(() => source.onScreenDisplay.setActionBar(reading(source)));
 });
