@@ -675,6 +675,8 @@ def tools_pack():
             "minecraft:display_name": {"value": "item." + full + ".name"},
             "minecraft:max_stack_size": 1,
             "minecraft:cooldown": {"category": "brevox_ore_compass", "duration": 2.0},
+            # Phones show a button to use it with.
+            "minecraft:interact_button": True,
         }}})
     write(bp + "/recipes/" + ident + ".json", {"format_version": FORMAT, "minecraft:recipe_shaped": {
         "description": {"identifier": full}, "tags": ["crafting_table"], "pattern": pattern,
