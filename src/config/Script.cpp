@@ -11,7 +11,7 @@ void Script::initialise() {
     name2 = "Deepcave Creatures";
     name3 = "Prospector Tools";
     AboutModeEN1 =
-        "Brevox Add-ons furnishes your home with six pieces of oak furniture, each with its own model: an oak table, "
+        "Brevox Add-ons furnishes your home with six pieces of furniture, each with its own model: an oak table, "
         "an oak chair, an oak bench, an oak bookcase, a kitchen counter and a table lamp that lights up the room. "
         "Craft them at a crafting table or take them from the creative menu.";
     AboutModeRU1 =
