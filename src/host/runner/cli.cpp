@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/incoming.h"
 #include "runner.h"
 #include "standins/standins.h"
 
@@ -37,7 +38,10 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             o.headless = true;
         else if (a == "--script")
             o.script = value();
-        else if (a == "--data")
+        else if (a == "--install") {
+            o.install = value();
+            o.headless = true;
+        } else if (a == "--data")
             o.dataDir = value();
         else if (a == "--assets")
             o.assetsDir = value();
@@ -76,16 +80,23 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         } else if (a == "--help" || a == "-h") {
             error =
                 "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
-                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]";
+                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N] [PACK...]\n"
+                "       brevox --headless --install PACK [--data DIR] [--lang CODE]";
             return false;
+        } else if (!a.empty() && a[0] != '-') {
+            o.files.push_back(a);
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return false;
         }
         if (!error.empty()) return false;
     }
-    if (o.headless && o.script.empty()) {
-        error = "--headless needs --script FILE";
+    if (o.headless && o.script.empty() && o.install.empty()) {
+        error = "--headless needs --script FILE or --install PACK";
+        return false;
+    }
+    if (!o.install.empty() && (!o.script.empty() || !o.files.empty())) {
+        error = "--install takes one pack file and no script";
         return false;
     }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
@@ -112,6 +123,14 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     app.engine = std::make_unique<engine::Engine>(cfg);
     app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
     return app;
+}
+
+void handInFiles(engine::Engine& engine, const CommonOptions& o) {
+    for (const std::string& f : o.files) {
+        std::error_code ec;
+        const fs::path p = fs::absolute(f, ec);
+        engine.localIncoming().handIn(ec ? f : p.lexically_normal().string());
+    }
 }
 
 int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Engine&, const std::string&)> screenshot) {
@@ -141,6 +160,7 @@ int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Eng
             engine::Engine* e = app.engine.get();
             r.setScreenshot([e, screenshot](const std::string& f) { return screenshot(*e, f); });
         }
+        handInFiles(*app.engine, o);
         if (!app.engine->start(o.scene)) {
             std::cerr << "the app cannot start: scene " << o.scene << " cannot be loaded" << std::endl;
         } else {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "standins/presenter.h"
@@ -17,6 +18,8 @@ struct CommonOptions {
     bool languageGiven = false;  // --lang was on the command line
     int fps = 1000;
     std::string script;
+    std::string install;             // --install FILE: import it into the game folder, run no scene
+    std::vector<std::string> files;  // files named on the command line, handed to the app at start
     bool headless = false;
     bool tempData = false;
 };
@@ -34,6 +37,9 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter);
 // Plays a script headless; `screenshot` draws the current frame into a PNG (empty when the build
 // has no renderer).
 int runHeadless(const CommonOptions& o, std::function<std::string(engine::Engine&, const std::string&)> screenshot);
+
+// Hands the files named on the command line to the app, as if opened with it.
+void handInFiles(engine::Engine& engine, const CommonOptions& o);
 
 std::string defaultAssetsDir();
 

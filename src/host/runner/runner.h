@@ -34,6 +34,8 @@ public:
 private:
     struct Failure;
     void exec(const Command& c);
+    void dropFile(const Command& c);
+    void chooserAnswer(const Command& c);
     void runFrames(std::int64_t n);
     void fail(const Command& c, const std::string& expected, const std::string& found);
     std::string expand(const Command& c, const Token& t);
@@ -50,6 +52,7 @@ private:
     std::size_t m_logCursor = 0;
     std::size_t m_eventCursor = 0;
     std::int64_t m_nextFrame = 0;
+    std::string m_chosenFile;  // what the file chooser answers; empty: the user cancels it
     int m_failures = 0;
 };
 

@@ -43,6 +43,8 @@ const std::map<std::string, std::pair<int, int>>& verbs() {
         {"expect-no-file", {1, 1}},
         {"expect-scene", {1, 1}},
         {"screenshot", {1, 1}},
+        {"drop", {1, 1}},
+        {"choose-file", {1, 1}},
     };
     return v;
 }
