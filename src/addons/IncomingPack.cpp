@@ -170,12 +170,13 @@ std::string IncomingPack::storedName(const std::string& sentName) {
     std::string clean;
     for (const char c : name)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != ':') clean += c;
-    while (!clean.empty() && (clean.front() == ' ' || clean.front() == '.')) clean.erase(0, 1);
     std::string ending;
     for (const char* e : {".mcpack", ".mcaddon", ".mctemplate"})
         if (endsWithNoCase(clean, e)) ending = e;
     if (ending.empty()) return {};
     std::string stem = clean.substr(0, clean.size() - ending.size());
+    // No hidden file, and nothing that reads as a folder of its own.
+    while (!stem.empty() && (stem.front() == ' ' || stem.front() == '.')) stem.erase(0, 1);
     while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
     const std::size_t room = 120 - ending.size();
     if (stem.size() > room) {
