@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
         std::cerr << error << std::endl;
         return 2;
     }
+    if (!options.install.empty()) return host::runInstall(options);
     return options.headless ? host::runHeadless(options, host::screenshotter()) : host::runWindow(argc, argv, options);
 }

@@ -36,12 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string userDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/brevox";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/brevox";
-    return "brevox-data";
-}
-
 // The desktop has no store app: a store link opens the store's web page. Only web links are handed
 // to the desktop's opener.
 void openOnDesktop(const std::string& link) {

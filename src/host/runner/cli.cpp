@@ -125,6 +125,12 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     return app;
 }
 
+std::string userDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/brevox";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/brevox";
+    return "brevox-data";
+}
+
 void handInFiles(engine::Engine& engine, const CommonOptions& o) {
     for (const std::string& f : o.files) {
         std::error_code ec;

@@ -38,6 +38,13 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter);
 // has no renderer).
 int runHeadless(const CommonOptions& o, std::function<std::string(engine::Engine&, const std::string&)> screenshot);
 
+// Imports --install's file into the game folder; prints one line per pack. 0 every pack imported or
+// already there, 1 something refused, 2 the file cannot be read.
+int runInstall(const CommonOptions& o);
+
+// The user's own data folder ($XDG_DATA_HOME/brevox).
+std::string userDataDir();
+
 // Hands the files named on the command line to the app, as if opened with it.
 void handInFiles(engine::Engine& engine, const CommonOptions& o);
 
