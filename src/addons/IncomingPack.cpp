@@ -81,19 +81,23 @@ const Words kPortuguese{
     "Não foi possível enviar “NAME” ao jogo.",
 };
 
+// Each text starts right to left; names and endings are held left to right by marks on both sides,
+// so their dots stay with them (and the list of endings goes without a full stop, which would sit
+// beside the last one's dot).
 const Words kArabic{
-    "فتح ملف حزمة",
-    "حسنًا",
-    "تعذّر فتح الملف",
-    "«NAME» ليس ملف حزمة: يفتح Brevox ملفات ‎.mcpack و‎.mcaddon و‎.mctemplate.",
-    "تعذّرت قراءة «NAME».",
-    "حجم «NAME» أكبر من LIMIT، وهذا أكثر مما تقبله اللعبة للحزمة الواحدة.",
-    "تعذّر نسخ «NAME» إلى مساحة تخزين التطبيق: ربما لا توجد مساحة كافية.",
-    "جارٍ فحص الحزمة",
-    "جارٍ فحص «NAME» كما ستفعل اللعبة...",
-    "أُرسل إلى اللعبة",
-    "أُرسل «NAME» إلى Minecraft، وستستورده اللعبة.",
-    "تعذّر إرسال «NAME» إلى اللعبة.",
+    "\u200fفتح ملف حزمة",
+    "\u200fحسنًا",
+    "\u200fتعذّر فتح الملف",
+    "\u200f«\u200eNAME\u200e» ليس ملف حزمة: يفتح \u200eBrevox\u200e ملفات \u200e.mcpack\u200e و\u200e.mcaddon\u200e "
+    "و\u200e.mctemplate\u200e",
+    "\u200fتعذّرت قراءة «\u200eNAME\u200e».",
+    "\u200fحجم «\u200eNAME\u200e» أكبر من \u200eLIMIT\u200e، وهذا أكثر مما تقبله اللعبة للحزمة الواحدة.",
+    "\u200fتعذّر نسخ «\u200eNAME\u200e» إلى مساحة تخزين التطبيق: ربما لا توجد مساحة كافية.",
+    "\u200fجارٍ فحص الحزمة",
+    "\u200fجارٍ فحص «\u200eNAME\u200e» كما ستفعل اللعبة...",
+    "\u200fأُرسل إلى اللعبة",
+    "\u200fأُرسل «\u200eNAME\u200e» إلى \u200eMinecraft\u200e، وستستورده اللعبة.",
+    "\u200fتعذّر إرسال «\u200eNAME\u200e» إلى اللعبة.",
 };
 
 const Words& words() {
@@ -219,6 +223,8 @@ void IncomingPack::show(const std::string& heading, const std::string& text) {
 }
 
 void IncomingPack::onFrame() {
+    // The panel is a dialog over every screen: Back closes it, as it leaves the screen under it.
+    if (panel && panel->activeSelf() && app().input().keyDown(Key::Back)) Close();
     IncomingFile file;
     while (app().incoming().take(file)) receive(file);
     if (!m_waitingFor.empty()) showOutcome();
