@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
     const QString packs = QStringLiteral(
         "Packs (*.[mM][cC][pP][aA][cC][kK] *.[mM][cC][aA][dD][dD][oO][nN] "
         "*.[mM][cC][tT][eE][mM][pP][lL][aA][tT][eE])");
+    // The patterns stay out of sight: the list says "Packs".
     const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open a pack file"), start,
-                                                      packs + QStringLiteral(";;All files (*)"));
+                                                      packs + QStringLiteral(";;All files (*)"), nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
     if (file.isEmpty()) return 1;
     QTextStream(stdout) << file << Qt::endl;
     return 0;
