@@ -138,6 +138,23 @@ std::string putIn(std::string text, const std::string& key, const std::string& v
     return text;
 }
 
+// The importer's words are made to follow a colon; on their own they start with a capital.
+std::string sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    } else if (text.size() > 1) {
+        // Cyrillic а to я (U+0430 to U+044F) to А to Я (U+0410 to U+042F).
+        auto b0 = static_cast<unsigned char>(text[0]), b1 = static_cast<unsigned char>(text[1]);
+        if (b0 == 0xD0 && b1 >= 0xB0 && b1 <= 0xBF)
+            text[1] = static_cast<char>(b1 - 0x20);
+        else if (b0 == 0xD1 && b1 >= 0x80 && b1 <= 0x8F) {
+            text[0] = static_cast<char>(0xD0);
+            text[1] = static_cast<char>(b1 + 0x20);
+        }
+    }
+    return text;
+}
+
 std::string sizeWords(std::uint64_t bytes) {
     if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes) + " bytes";
@@ -157,7 +174,7 @@ bool endsWithNoCase(const std::string& s, const std::string& lowerEnd) {
 std::string shownName(const std::string& sent) {
     std::string out;
     for (const char c : sent)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '<' && c != '>') out += c;
     if (out.size() > 200) {
         std::size_t cut = 200;
         while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
@@ -266,6 +283,7 @@ void IncomingPack::receive(IncomingFile& file) {
     app().log().info("Incoming file stored: " + path);
     m_serialBefore = app().handovers().latest(name, languageCode()).serial;
     m_waitingFor = name;
+    m_shown = shown;
     try {
         AndroidContentOpenerWrapper::OpenContent(path);
     } catch (const std::exception& e) {
@@ -290,9 +308,11 @@ void IncomingPack::showOutcome() {
         show(w.checking, putIn(w.checkingText, "NAME", m_waitingFor));
         return;
     }
-    std::string text;
-    for (const PackOutcome& p : o.packs) text += (text.empty() ? "" : "\n") + p.words;
-    show(o.headline, text);
+    // The file's name, then what the importer says, each sentence on a line of its own.
+    std::string text = o.reason.empty() ? "" : sentence(o.reason);
+    for (const PackOutcome& p : o.packs) text += (text.empty() ? "" : "\n") + sentence(p.words);
+    const bool rtl = displayLanguage() == DisplayLanguage::Arabic;
+    show(o.headline, std::string(rtl ? "\u200f" : "") + "<b>" + m_shown + "</b>\n" + text);
     m_waitingFor.clear();
 }
 

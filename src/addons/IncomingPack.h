@@ -38,5 +38,6 @@ private:
     void showOutcome();
 
     std::string m_waitingFor;  // the stored file whose hand-over outcome is awaited
+    std::string m_shown;       // its name as the user knows it
     std::uint64_t m_serialBefore = 0;
 };

@@ -54,14 +54,15 @@ Outcome install(const std::string& file, const std::string& data, const std::str
     return r;
 }
 
-// Every file under the game folder, relative to it.
+// Every file of a pack in the game folder, relative to it (the importer's own lock file aside).
 std::vector<std::string> gameFiles(const std::string& data) {
     std::vector<std::string> r;
     std::error_code ec;
-    const fs::path game = fs::path(data) / "game";
+    const fs::path game = fs::path(data) / "game/games/com.mojang";
     for (auto it = fs::recursive_directory_iterator(game, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file()) r.push_back(fs::relative(it->path(), game).string());
+        if (it->is_regular_file() && it->path().parent_path() != game)
+            r.push_back(fs::relative(it->path(), game).string());
     return r;
 }
 
@@ -89,15 +90,21 @@ TEST_F(InstallCommand, SaysWhatBecameOfEachKindOfFileAndExitsByIt) {
         bool writesGame;
     };
     const Case cases[] = {
-        {kFixtures + "lamp.mcpack", 0, "lamp.mcpack: imported \"Test Lamp\" in resource_packs/", true},
-        {kFixtures + "Lamp in a folder.MCPACK", 0, "imported \"Test Lamp\"", true},
-        {kFixtures + "needs.mcpack", 0, "needs the pack", true},
-        {kFixtures + "java.mcpack", 1, "this is a Java edition pack; it does not work in this game", false},
+        {kFixtures + "lamp.mcpack", 0,
+         "lamp.mcpack: imported: resource pack “Test Lamp” 1.0.0 imported into resource_packs/lamp", true},
+        {kFixtures + "Lamp in a folder.MCPACK", 0, "imported: resource pack “Test Lamp”", true},
+        {kFixtures + "needs.mcpack", 0, "needs the pack 5d1c9a51-2f3e-4c1b-9a51-0c1d2e3f4c01 1.0.0: install it too",
+         true},
+        {kFixtures + "java.mcpack", 1,
+         "java.mcpack: refused: this is a Java edition pack; it does not work in this game", false},
         {kFixtures + "second_folder.mcpack", 1, "the pack is zipped inside a second folder: zip its contents", false},
-        {kFixtures + "pictures.mcpack", 1, "this file is not a pack (it is a ZIP of", false},
-        {kFixtures + "not_a_zip.mcaddon", 1, "not_a_zip.mcaddon: refused", false},
-        {kFixtures + "escape.mcpack", 1, "escape.mcpack: refused", false},
-        {kFixtures + "bomb.mcpack", 1, "bomb.mcpack: refused", false},
+        {kFixtures + "pictures.mcpack", 1,
+         "pictures.mcpack: refused: this file is not a pack (it is a ZIP of pictures)", false},
+        {kFixtures + "not_a_zip.mcaddon", 1, "not_a_zip.mcaddon: refused: this file is not a pack", false},
+        {kFixtures + "escape.mcpack", 1, "escape.mcpack: refused: it holds a file name that leads outside its folder",
+         false},
+        {kFixtures + "deep.mcaddon", 1, "deep.mcaddon: refused: it holds archives inside archives more than 4 deep",
+         false},
         {sparse, 1, "huge.mcpack: refused: the file is larger than 256 MiB", false},
         {kFixtures + "missing.mcpack", 2, "missing.mcpack: cannot be read: No such file or directory", false},
         {m_root + "/folder.mcpack", 2, "folder.mcpack: cannot be read: not a regular file", false},
@@ -122,7 +129,9 @@ TEST_F(InstallCommand, TheSameFileTwiceIsAlreadyThereAndChangesNothing) {
     const auto files = gameFiles(data);
     const Outcome again = install(kFixtures + "lamp.mcpack", data);
     EXPECT_EQ(again.code, 0) << again.out;
-    EXPECT_NE(again.out.find("lamp.mcpack: already there \"Test Lamp\""), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("lamp.mcpack: already there: resource pack “Test Lamp” 1.0.0 is already in the game"),
+              std::string::npos)
+        << again.out;
     EXPECT_EQ(gameFiles(data), files);
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/incoming.h"
+#include "packs/packs.h"
 #include "runner.h"
 #include "standins/standins.h"
 
@@ -122,6 +123,8 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     AppInstance app;
     app.engine = std::make_unique<engine::Engine>(cfg);
     app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
+    // A file from outside is read only when the importer would take one of its size.
+    app.engine->localIncoming().setLimit(packs::Limits{}.maxFileBytes);
     return app;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "engine/incoming.h"
+#include "packs/packs.h"
 #include "standins/android/desktop_bridge.h"
 
 namespace host {
@@ -44,8 +45,9 @@ int runInstall(const CommonOptions& options) {
             return 2;
         }
         if (file.tooLarge) {
-            std::cout << file.name << ": refused: the file is larger than " << (e.incoming().limit() >> 20)
-                      << " MiB, more than the game takes for one pack" << std::endl;
+            // Not read at all; worded as the importer words a file over its limit.
+            const packs::Refusal r{packs::Why::TooLarge, {}, e.incoming().limit()};
+            std::cout << file.name << ": refused: " << packs::reasonWords(r, o.language) << std::endl;
             return 1;
         }
         // As the app does: a copy in its own folder of app storage, handed to the content opener.
@@ -65,10 +67,11 @@ int runInstall(const CommonOptions& options) {
             std::cerr << file.name << ": the content opener gave no outcome" << std::endl;
             return 2;
         }
-        if (out.packs.empty()) std::cout << file.name << ": refused: " << out.headline << std::endl;
+        if (!out.reason.empty() || out.packs.empty())
+            std::cout << file.name << ": refused: " << (out.reason.empty() ? out.headline : out.reason) << std::endl;
+        // A fixed word first for scripts, then the sentence a user reads.
         for (const PackOutcome& p : out.packs)
-            std::cout << file.name << ": " << resultWord(p.result) << (p.name.empty() ? "" : " \"" + p.name + "\"")
-                      << (p.folder.empty() ? "" : " in " + p.folder) << ": " << p.words << std::endl;
+            std::cout << file.name << ": " << resultWord(p.result) << ": " << p.words << std::endl;
         return out.ok ? 0 : 1;
     } catch (const std::exception& ex) {
         std::cerr << ex.what() << std::endl;
