@@ -173,9 +173,10 @@ TEST_F(InstallCommand, HandlesTheRealPackCorpusAsTheGameWould) {
         }
     }
     std::string codes;
-    for (const auto& [code, n] : undecidedCodes) codes += " exit " + std::to_string(code) + ": " + std::to_string(n);
+    for (const auto& [code, n] : undecidedCodes)
+        codes += (codes.empty() ? "exit " : ", exit ") + std::to_string(code) + ": " + std::to_string(n);
     std::cout << "corpus through --install: " << files << " files, " << imported << " imported and " << refused
-              << " refused as the game would, " << wrong << " wrong, " << undecided << " undecided (" << codes << " )"
+              << " refused as the game would, " << wrong << " wrong, " << undecided << " undecided (" << codes << ")"
               << std::endl;
     EXPECT_EQ(wrong, 0);
 }
