@@ -242,9 +242,11 @@ void IncomingPack::show(const std::string& heading, const std::string& text) {
 void IncomingPack::onFrame() {
     // The panel is a dialog over every screen: Back closes it, as it leaves the screen under it.
     if (panel && panel->activeSelf() && app().input().keyDown(Key::Back)) Close();
-    IncomingFile file;
-    while (app().incoming().take(file)) receive(file);
     if (!m_waitingFor.empty()) showOutcome();
+    // One file at a time, each with its own explanation: the next waits until the user has closed
+    // the panel (several files dropped at once are explained one after the other).
+    IncomingFile file;
+    if (!(panel && panel->activeSelf()) && app().incoming().take(file)) receive(file);
 }
 
 void IncomingPack::receive(IncomingFile& file) {
