@@ -1,4 +1,5 @@
-// Files handed to the app from outside: how this machine reads them, and the name a copy is kept under.
+// Files handed to the app from outside: how this machine reads them, the name a copy is kept under,
+// and what the panel says where the hand-over cannot be followed or fails.
 #include "engine/incoming.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include "addons/IncomingPack.h"
 #include "engine_test_support.h"
+#include "standins/android/desktop_bridge.h"
+#include "standins/standins.h"
 
 namespace {
 
@@ -92,6 +95,73 @@ TEST(IncomingPackName, KeepsThePackEndingAndNothingThatCouldLeadOutOfItsFolder) 
          }()},
     };
     for (const auto& [sent, kept] : cases) EXPECT_EQ(IncomingPack::storedName(sent), kept) << sent;
+}
+
+}  // namespace
+
+namespace {
+
+const char* kPanelScene = R"({"objects": [{"name": "Canvas", "size": [1080, 1920],
+  "components": [{"type": "IncomingPack", "fields": {"panel": "Canvas/Panel", "title": "Canvas/Panel/Title",
+                                                      "body": "Canvas/Panel/Text"}}],
+  "children": [{"name": "Panel", "active": false, "size": [1080, 1920], "children": [
+    {"name": "Title", "size": [800, 100], "label": {"text": ""}},
+    {"name": "Text", "size": [800, 400], "label": {"text": ""}}]}]}]})";
+
+// The panel over the stand-in Android bridge, with the file handed in as a drop would.
+class IncomingPackPanel : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        writeText(assets + "/scenes/scenes.json", R"({"scenes": {"0": "s0.json"}})");
+        writeText(assets + "/scenes/s0.json", kPanelScene);
+        make();
+        standins::installAndroid(*eng, {data, true, nullptr});
+        ASSERT_TRUE(eng->start(0));
+        writeText(data + "/outside/lamp.mcpack", "PK not really");
+    }
+    void dropLamp() {
+        eng->localIncoming().handIn(data + "/outside/lamp.mcpack");
+        frames(1);
+    }
+    std::string text(const std::string& path) { return eng->scene()->find(path)->label()->text(); }
+    bool logged(const std::string& prefix) {
+        for (const auto& l : logText())
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
+
+class UnknownOutcomes final : public Handovers {
+public:
+    HandoverOutcome latest(const std::string&, const std::string&) const override { return {}; }
+};
+
+TEST_F(IncomingPackPanel, WhereThePlatformCannotTellTheOutcomeItSaysTheFileWentToTheGame) {
+    eng->setHandovers(std::make_unique<UnknownOutcomes>());
+    dropLamp();
+    EXPECT_EQ(text("Canvas/Panel/Title"), "Handed to the game");
+    EXPECT_EQ(text("Canvas/Panel/Text"), "lamp.mcpack was handed to Minecraft, which imports it.");
+    EXPECT_EQ(events.back(), "open-content " + eng->files().storagePath() + "/incoming/lamp.mcpack");
+}
+
+TEST_F(IncomingPackPanel, AFailedHandOverIsSaidAndNothingElseHappens) {
+    dynamic_cast<standins::DesktopBridge&>(eng->android()).failNext("OpenContent", "no activity");
+    dropLamp();
+    EXPECT_EQ(text("Canvas/Panel/Title"), "Cannot open this file");
+    EXPECT_EQ(text("Canvas/Panel/Text"), "lamp.mcpack could not be handed to the game.");
+    EXPECT_TRUE(logged("Incoming file not handed over: "));
+    frames(3);
+    EXPECT_EQ(text("Canvas/Panel/Text"), "lamp.mcpack could not be handed to the game.");
+}
+
+TEST_F(IncomingPackPanel, AFileThatCannotBeStoredIsNotHandedOver) {
+    writeText(eng->files().storagePath() + "/incoming", "a file where the folder should be");
+    dropLamp();
+    EXPECT_EQ(text("Canvas/Panel/Text"),
+              "lamp.mcpack could not be copied into the app's storage: there may be no room left.");
+    EXPECT_TRUE(logged("Incoming file not stored: "));
+    for (const auto& e : events) EXPECT_NE(e.rfind("open-content", 0), 0u) << e;
 }
 
 }  // namespace
