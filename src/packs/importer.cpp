@@ -280,8 +280,8 @@ void Run::walk(const Archive& a, const std::string& label, const std::string& fo
         } else if (auto d = deeper.find(top); d != deeper.end()) {
             // The game reads pack folders at the top only: this is a folder of pack folders.
             PackItem item;
-            item.where = label + safeText(d->second, 120);
-            item.refusal = {Why::NestedFolder, safeText(top, 80), 0};
+            item.where = label + safeText(top, 120);
+            item.refusal = {Why::NestedFolder, safeText(d->second, 120), 0};
             out.packs.push_back(std::move(item));
         }
     }
