@@ -280,8 +280,8 @@ void Run::walk(const Archive& a, const std::string& label, const std::string& fo
         } else if (auto d = deeper.find(top); d != deeper.end()) {
             // The game reads pack folders at the top only: this is a folder of pack folders.
             PackItem item;
-            item.where = label + safeText(d->second, 120);
-            item.refusal = {Why::NestedFolder, safeText(top, 80), 0};
+            item.where = label + safeText(top, 120);
+            item.refusal = {Why::NestedFolder, safeText(d->second, 120), 0};
             out.packs.push_back(std::move(item));
         }
     }
@@ -445,7 +445,6 @@ FileOutcome Run::go(const std::string& path, const std::string& name) {
                 continue;
             }
             if (r != Archive::Read::Ok) throw Failure{{Why::Damaged, item.where + ": " + error, 0}};
-            count(text.size());
             Manifest m;
             item.refusal = readManifest(text, m);
             item.name = m.name;

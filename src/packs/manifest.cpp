@@ -87,6 +87,15 @@ bool relaxed(std::string_view in, std::string& out) {
                 } else if (d == '"') {
                     out += d;
                     break;
+                } else if (static_cast<unsigned char>(d) >= 0x80) {
+                    // A byte that is no UTF-8 becomes the replacement character.
+                    const std::size_t n = utf8Length(in, i);
+                    if (n == 0) {
+                        out += "\\ufffd";
+                    } else {
+                        out += in.substr(i, n);
+                        i += n - 1;
+                    }
                 } else if (static_cast<unsigned char>(d) < 0x20) {
                     static const char* hex = "0123456789abcdef";
                     out += "\\u00";

@@ -5,8 +5,6 @@
 
 namespace packs {
 
-namespace {
-
 // Length of the valid UTF-8 sequence at s[i], or 0.
 std::size_t utf8Length(std::string_view s, std::size_t i) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -35,8 +33,6 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
         return 0;
     return n;
 }
-
-}  // namespace
 
 std::string safeText(std::string_view s, std::size_t maxBytes) {
     static const char* hex = "0123456789abcdef";

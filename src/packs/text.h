@@ -11,6 +11,9 @@ namespace packs {
 // control characters as "\n", "\t" or "\xNN".
 std::string safeText(std::string_view s, std::size_t maxBytes = 200);
 
+// Length of the valid UTF-8 sequence that begins at s[i], or 0 when none does.
+std::size_t utf8Length(std::string_view s, std::size_t i);
+
 std::string lower(std::string_view s);
 bool endsWith(std::string_view s, std::string_view tail);
 

@@ -302,7 +302,7 @@ TEST_F(PacksTest, FilesTheGameRefusesAreRefusedInWordsAUserCanActOn) {
         EXPECT_FALSE(o.ok());
         EXPECT_EQ(words(o), std::vector<std::string>{c.file == "a.mcaddon" &&
                                                              std::string(c.what) == "pack folders one folder down"
-                                                         ? "Addon/BP/manifest.json was not imported: " + c.words
+                                                         ? "Addon/ was not imported: " + c.words
                                                          : c.words});
         EXPECT_EQ(packs::headline(o, "en"), "Not imported");
         EXPECT_EQ(folders(), std::vector<std::string>{});

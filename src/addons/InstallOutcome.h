@@ -1,0 +1,31 @@
+#pragma once
+// What became of the latest add-on handed to the game, on a card over the main scene: which packs
+// were imported and into which game folders, which were already there, which other pack is needed,
+// or why the file was refused, in the display language. Where the platform cannot tell (a phone,
+// where the game imports out of the app's sight), nothing is shown.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+class InstallOutcome : public Component {
+public:
+    static void describe(TypeBuilder<InstallOutcome>& t);
+    SceneObject* panel = nullptr;
+    TextLabel* title = nullptr;
+    TextLabel* file = nullptr;
+    TextLabel* body = nullptr;
+    TextLabel* closeText = nullptr;
+
+    void onFrame() override;
+    void Close();
+
+    // A file from outside (not one of the app's add-ons) whose hand-over the card shows as well.
+    static void follow(const std::string& fileName);
+    static inline std::vector<std::string> followed;
+
+private:
+    std::uint64_t m_changes = 0;
+    std::uint64_t m_shown = 0;  // serial of the hand-over on the card
+};

@@ -1,0 +1,124 @@
+// The content opener of this machine: which paths it takes, that it imports off the main thread
+// and reports the outcome back to it, and the outcome's words in the display language.
+#include <filesystem>
+
+#include "android_test_support.h"
+
+using namespace testing_support;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBp = "9526efc3-7fcb-4887-84c2-d6c5e932294e";
+const std::string kBpMod = "5f25ad4f-7198-4bfe-b388-4dd12bff4f6b";
+const std::string kRp = "beb6e07f-5583-4189-bc08-cd3e7e1dd62e";
+const std::string kRpMod = "d057f3e3-081f-481e-a41f-07dc56a5a90c";
+
+json rp(json version = {1, 0, 0}) {
+    return manifestJson(2, "Test RP", kRp, "resources", kRpMod, version);
+}
+json bp() {
+    json m = manifestJson(2, "Test BP", kBp, "data", kBpMod);
+    m["dependencies"] = json::array({dependsOn(kRp)});
+    return m;
+}
+std::string mcpack(const json& m) {
+    return zipBytes({{"manifest.json", m.dump(2)}});
+}
+
+class ContentOpenerTest : public AndroidTest {};
+
+TEST_F(ContentOpenerTest, RefusesPathsOutsideAppStorage) {
+    const std::string pack = mcpack(rp());
+    const std::string outside = data + "/outside.mcpack";
+    writeText(outside, pack);
+    fs::create_symlink(outside, storage() + "/link.mcpack");
+    fs::create_directories(storage() + "/folder.mcpack");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {outside, outside + ": the file is not in app storage"},
+        {storage() + "/../outside.mcpack", storage() + "/../outside.mcpack: the file is not in app storage"},
+        {storage() + "/link.mcpack", storage() + "/link.mcpack: the file is not in app storage"},
+        {storage(), storage() + ": the file is not in app storage"},
+        {storage() + "/none.mcpack", storage() + "/none.mcpack: there is no such file"},
+        {storage() + "/folder.mcpack", storage() + "/folder.mcpack: it is not a file"},
+        {"", "an empty path: there is no such file"},
+    };
+    for (const auto& [path, line] : cases) {
+        SCOPED_TRACE(path);
+        openContent(path);
+        EXPECT_EQ(events.back(), "open-content " + path);
+        EXPECT_EQ(openerLines(), std::vector<std::string>{"Content opener: refused " + line});
+        const auto o = outcome(fs::path(path).filename().string());
+        EXPECT_EQ(o.state, HandoverOutcome::State::Done);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.reason, line.substr(line.rfind(": ") + 2));
+    }
+    EXPECT_EQ(gameFolders(), std::vector<std::string>{});
+}
+
+TEST_F(ContentOpenerTest, ImportsOffTheMainThreadAndReportsBackToIt) {
+    const std::string path =
+        store("pair.mcaddon", zipBytes({{"TestBP/manifest.json", bp().dump()}, {"TestRP/manifest.json", rp().dump()}}));
+    EXPECT_EQ(outcome("pair.mcaddon").state, HandoverOutcome::State::Unknown);
+    auto activity = bridge->FindClass(AndroidBridge::kHostClass)->GetStatic("currentActivity");
+    bridge->FindClass(standins::kContentOpenerClass)->CallStatic("OpenContent", {activity, path});
+    // Until the main thread has run the import's report, the outcome is pending and unlogged.
+    bridge->contentOpener().waitIdle();
+    EXPECT_EQ(outcome("pair.mcaddon").state, HandoverOutcome::State::Pending);
+    EXPECT_EQ(openerLines(), std::vector<std::string>{});
+    settle();
+    EXPECT_EQ(
+        openerLines(),
+        (std::vector<std::string>{
+            "Content opener: imported behaviour pack \"Test BP\" 1.0.0 from pair.mcaddon into behavior_packs/TestBP",
+            "Content opener: imported resource pack \"Test RP\" 1.0.0 from pair.mcaddon into resource_packs/TestRP"}));
+    const auto o = outcome("pair.mcaddon");
+    EXPECT_EQ(o.state, HandoverOutcome::State::Done);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.headline, "Imported into the game");
+    ASSERT_EQ(o.packs.size(), 2u);
+    EXPECT_EQ(o.packs[0].result, PackResult::Imported);
+    EXPECT_EQ(o.packs[0].name, "Test BP");
+    EXPECT_EQ(o.packs[0].folder, "behavior_packs");
+    EXPECT_EQ(o.packs[1].folder, "resource_packs");
+
+    // The same file again: a later serial, every pack already there.
+    openContent(path);
+    const auto again = outcome("pair.mcaddon", "ru");
+    EXPECT_GT(again.serial, o.serial);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.headline, "Уже есть в игре");
+    EXPECT_EQ(again.packs[0].result, PackResult::AlreadyThere);
+    EXPECT_EQ(again.packs[0].words, "набор поведения «Test BP» 1.0.0 уже есть в игре");
+    EXPECT_EQ(
+        openerLines()[0],
+        "Content opener: skipped behaviour pack \"Test BP\" 1.0.0 from pair.mcaddon: the game already holds version "
+        "1.0.0");
+}
+
+TEST_F(ContentOpenerTest, TellsWhatIsMissingAndWhyAFileIsRefusedInTheDisplayLanguage) {
+    openContent(store("bp.mcpack", mcpack(bp())));
+    EXPECT_EQ(openerLines(),
+              (std::vector<std::string>{"Content opener: imported behaviour pack \"Test BP\" 1.0.0 from bp.mcpack into "
+                                        "behavior_packs/bp",
+                                        "Content opener: behaviour pack \"Test BP\" from bp.mcpack needs the pack " +
+                                            kRp + " 1.0.0: install it too"}));
+    const auto needs = outcome("bp.mcpack", "es");
+    EXPECT_TRUE(needs.ok);
+    EXPECT_EQ(needs.headline, "Importado; necesita otro paquete");
+    EXPECT_EQ(needs.packs[0].needs, std::vector<std::string>{kRp + " 1.0.0"});
+
+    openContent(store("java.mcpack", zipBytes({{"pack.mcmeta", "{}"}})));
+    EXPECT_EQ(openerLines(),
+              std::vector<std::string>{"Content opener: refused java.mcpack: this is a Java edition pack; "
+                                       "it does not work in this game"});
+    const auto java = outcome("java.mcpack", "pt");
+    EXPECT_FALSE(java.ok);
+    EXPECT_EQ(java.headline, "Não importado");
+    EXPECT_EQ(java.reason, "este é um pacote da Java Edition; ele não funciona neste jogo");
+    EXPECT_TRUE(java.packs.empty());
+    EXPECT_EQ(outcome("java.mcpack", "ar").headline, "لم يتم الاستيراد");
+}
+
+}  // namespace
