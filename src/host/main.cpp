@@ -10,6 +10,11 @@ int main(int argc, char** argv) {
         std::cerr << error << std::endl;
         return 2;
     }
+    if (options.help) {
+        std::cout << host::usage() << std::endl;
+        return 0;
+    }
     if (!options.install.empty()) return host::runInstall(options);
-    return options.headless ? host::runHeadless(options, host::screenshotter()) : host::runWindow(argc, argv, options);
+    return options.headless ? host::runHeadless(options, host::headlessScreen().get())
+                            : host::runWindow(argc, argv, options);
 }

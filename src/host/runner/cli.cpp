@@ -42,9 +42,10 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         else if (a == "--install") {
             o.install = value();
             o.headless = true;
-        } else if (a == "--data")
+        } else if (a == "--data") {
             o.dataDir = value();
-        else if (a == "--assets")
+            o.dataGiven = true;
+        } else if (a == "--assets")
             o.assetsDir = value();
         else if (a == "--scene" || a == "--fps") {
             const std::string v = value();
@@ -79,11 +80,8 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             o.language = v;
             o.languageGiven = true;
         } else if (a == "--help" || a == "-h") {
-            error =
-                "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
-                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N] [PACK...]\n"
-                "       brevox --headless --install PACK [--data DIR] [--lang CODE]";
-            return false;
+            o.help = true;
+            return true;
         } else if (!a.empty() && a[0] != '-') {
             o.files.push_back(a);
         } else {
@@ -104,6 +102,17 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     return true;
 }
 
+std::string usage() {
+    return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
+           "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N] [PACK...]\n"
+           "       brevox --headless --install PACK [--data DIR] [--lang CODE]\n"
+           "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
+           "clock; assets/tour.scn walks through every screen and writes a screenshot of each. PACK files\n"
+           "(.mcpack, .mcaddon, .mctemplate) are opened with the app, as a phone opens them; --install\n"
+           "imports one into the game folder without running the app and exits 0 (imported or already\n"
+           "there), 1 (refused) or 2 (cannot be read).";
+}
+
 std::string languageOfLocale(const std::string& localeName) {
     auto isLower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
     const std::size_t n = localeName.size();
@@ -122,7 +131,8 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     cfg.deterministicRequests = o.headless;
     AppInstance app;
     app.engine = std::make_unique<engine::Engine>(cfg);
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
+    // Pictures stay inside a data folder that was named on the command line, as everything else does.
+    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
     // A file from outside is read only when the importer would take one of its size.
     app.engine->localIncoming().setLimit(packs::Limits{}.maxFileBytes);
     return app;
@@ -142,7 +152,7 @@ void handInFiles(engine::Engine& engine, const CommonOptions& o) {
     }
 }
 
-int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Engine&, const std::string&)> screenshot) {
+int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
     CommonOptions o = opts;
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {
@@ -162,12 +172,12 @@ int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Eng
     }
     int rc = 2;
     try {
-        AppInstance app = makeApp(o, nullptr);
+        AppInstance app = makeApp(o, host);
         runner::Runner r(*app.engine, {o.script, 1000000 / o.fps}, std::cout, std::cerr);
         r.setAdsControl(app.ads);
-        if (screenshot) {
-            engine::Engine* e = app.engine.get();
-            r.setScreenshot([e, screenshot](const std::string& f) { return screenshot(*e, f); });
+        if (host) {
+            host->attach(*app.engine, app.ads);
+            r.setHostScreen(host);
         }
         handInFiles(*app.engine, o);
         if (!app.engine->start(o.scene)) {
