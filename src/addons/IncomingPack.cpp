@@ -212,8 +212,6 @@ void IncomingPack::show(const std::string& heading, const std::string& text) {
 }
 
 void IncomingPack::onFrame() {
-    // The panel is a dialog over every screen: Back closes it, as it leaves the screen under it.
-    if (panel && panel->activeSelf() && app().input().keyDown(Key::Back)) Close();
     // One file at a time, each with its own explanation: the next waits until the user has closed
     // what is shown (several files dropped at once are explained one after the other).
     const bool busy = (panel && panel->activeSelf()) || (outcomePanel && outcomePanel->activeSelf());
