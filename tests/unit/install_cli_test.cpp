@@ -93,6 +93,8 @@ TEST_F(InstallCommand, SaysWhatBecameOfEachKindOfFileAndExitsByIt) {
         {kFixtures + "lamp.mcpack", 0,
          "lamp.mcpack: imported: resource pack “Test Lamp” 1.0.0 imported into resource_packs/lamp", true},
         {kFixtures + "Lamp in a folder.MCPACK", 0, "imported: resource pack “Test Lamp”", true},
+        {kFixtures + "Town.McTemplate", 0,
+         "Town.McTemplate: imported: world template “Test Town” 1.0.0 imported into world_templates/Town", true},
         {kFixtures + "needs.mcpack", 0, "needs the pack 5d1c9a51-2f3e-4c1b-9a51-0c1d2e3f4c01 1.0.0: install it too",
          true},
         {kFixtures + "java.mcpack", 1,
