@@ -59,6 +59,13 @@ bool versionFrom(const json& j, Version& out) {
         if (j.size() != 3) return false;
         std::int64_t v[3];
         for (std::size_t i = 0; i < 3; ++i) {
+            // Whole numbers, also when written as 1.0.
+            if (j[i].is_number_float()) {
+                const double d = j[i].get<double>();
+                if (!(d >= 0 && d < 1e15) || d != static_cast<double>(static_cast<std::int64_t>(d))) return false;
+                v[i] = static_cast<std::int64_t>(d);
+                continue;
+            }
             if (!j[i].is_number_integer() || j[i].get<std::int64_t>() < 0) return false;
             v[i] = j[i].get<std::int64_t>();
         }
