@@ -1,7 +1,6 @@
 #include "addons/IncomingPack.h"
 
 #include "addons/AndroidContentOpenerWrapper.h"
-#include "addons/InstallOutcome.h"
 #include "catalogue/language.h"
 
 namespace {
@@ -15,6 +14,8 @@ struct Words {
     const char* cannotRead;
     const char* tooLarge;  // LIMIT stands for the size
     const char* notStored;
+    const char* checking;
+    const char* checkingText;
     const char* handedOver;
     const char* handedOverText;
     const char* notHandedOver;
@@ -28,6 +29,8 @@ const Words kEnglish{
     "NAME cannot be read.",
     "NAME is larger than LIMIT, more than the game takes for one pack.",
     "NAME could not be copied into the app's storage: there may be no room left.",
+    "Checking the pack",
+    "Checking NAME as the game would...",
     "Handed to the game",
     "NAME was handed to Minecraft, which imports it.",
     "NAME could not be handed to the game.",
@@ -41,6 +44,8 @@ const Words kRussian{
     "Файл «NAME» не удаётся прочитать.",
     "«NAME» больше LIMIT — игра не принимает такие большие пакеты.",
     "«NAME» не удалось скопировать в память приложения: возможно, не хватает места.",
+    "Проверка пакета",
+    "Проверяем «NAME» так, как это сделает игра...",
     "Передано в игру",
     "«NAME» передан в Minecraft, игра импортирует его сама.",
     "«NAME» не удалось передать в игру.",
@@ -54,6 +59,8 @@ const Words kSpanish{
     "No se puede leer «NAME».",
     "«NAME» ocupa más de LIMIT, más de lo que el juego acepta para un paquete.",
     "No se pudo copiar «NAME» en el almacenamiento de la app: puede que no quede espacio.",
+    "Comprobando el paquete",
+    "Comprobando «NAME» como lo haría el juego...",
     "Enviado al juego",
     "«NAME» se envió a Minecraft, que lo importará.",
     "No se pudo enviar «NAME» al juego.",
@@ -67,6 +74,8 @@ const Words kPortuguese{
     "Não é possível ler “NAME”.",
     "“NAME” tem mais de LIMIT, mais do que o jogo aceita para um pacote.",
     "Não foi possível copiar “NAME” para o armazenamento do app: talvez falte espaço.",
+    "Verificando o pacote",
+    "Verificando “NAME” como o jogo faria...",
     "Enviado ao jogo",
     "“NAME” foi enviado ao Minecraft, que vai importá-lo.",
     "Não foi possível enviar “NAME” ao jogo.",
@@ -84,6 +93,8 @@ const Words kArabic{
     "\u200fتعذّرت قراءة «\u200eNAME\u200e».",
     "\u200fحجم «\u200eNAME\u200e» أكبر من \u200eLIMIT\u200e، وهذا أكثر مما تقبله اللعبة للحزمة الواحدة.",
     "\u200fتعذّر نسخ «\u200eNAME\u200e» إلى مساحة تخزين التطبيق: ربما لا توجد مساحة كافية.",
+    "\u200fجارٍ فحص الحزمة",
+    "\u200fجارٍ فحص «\u200eNAME\u200e» كما ستفعل اللعبة...",
     "\u200fأُرسل إلى اللعبة",
     "\u200fأُرسل «\u200eNAME\u200e» إلى \u200eMinecraft\u200e، وستستورده اللعبة.",
     "\u200fتعذّر إرسال «\u200eNAME\u200e» إلى اللعبة.",
@@ -124,6 +135,23 @@ const char* languageCode() {
 std::string putIn(std::string text, const std::string& key, const std::string& value) {
     for (auto p = text.find(key); p != std::string::npos; p = text.find(key, p + value.size()))
         text.replace(p, key.size(), value);
+    return text;
+}
+
+// The importer's words are made to follow a colon; on their own they start with a capital.
+std::string sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    } else if (text.size() > 1) {
+        // Cyrillic а to я (U+0430 to U+044F) to А to Я (U+0410 to U+042F).
+        auto b0 = static_cast<unsigned char>(text[0]), b1 = static_cast<unsigned char>(text[1]);
+        if (b0 == 0xD0 && b1 >= 0xB0 && b1 <= 0xBF)
+            text[1] = static_cast<char>(b1 - 0x20);
+        else if (b0 == 0xD1 && b1 >= 0x80 && b1 <= 0x8F) {
+            text[0] = static_cast<char>(0xD0);
+            text[1] = static_cast<char>(b1 + 0x20);
+        }
+    }
     return text;
 }
 
@@ -187,7 +215,6 @@ void IncomingPack::describe(TypeBuilder<IncomingPack>& t) {
     t.field("body", &IncomingPack::body);
     t.field("okLabel", &IncomingPack::okLabel);
     t.field("menuLabel", &IncomingPack::menuLabel);
-    t.field("outcomePanel", &IncomingPack::outcomePanel);
     t.op("ChooseFile", &IncomingPack::ChooseFile);
     t.op("Close", &IncomingPack::Close);
 }
@@ -202,6 +229,7 @@ void IncomingPack::ChooseFile() {
 }
 
 void IncomingPack::Close() {
+    m_waitingFor.clear();
     setShown(panel, false);
 }
 
@@ -212,17 +240,18 @@ void IncomingPack::show(const std::string& heading, const std::string& text) {
 }
 
 void IncomingPack::onFrame() {
+    if (!m_waitingFor.empty()) showOutcome();
     // One file at a time, each with its own explanation: the next waits until the user has closed
-    // what is shown (several files dropped at once are explained one after the other).
-    const bool busy = (panel && panel->activeSelf()) || (outcomePanel && outcomePanel->activeSelf());
+    // the panel (several files dropped at once are explained one after the other).
     IncomingFile file;
-    if (!busy && app().incoming().take(file)) receive(file);
+    if (!(panel && panel->activeSelf()) && app().incoming().take(file)) receive(file);
 }
 
 void IncomingPack::receive(IncomingFile& file) {
     const Words& w = words();
     const std::string shown = shownName(file.name);
     const std::string name = storedName(file.name);
+    m_waitingFor.clear();
     if (name.empty()) {
         app().log().info("Incoming file refused: " + shown + ": not a .mcpack, .mcaddon or .mctemplate file");
         show(w.cannotOpen, putIn(w.notAPackFile, "NAME", shown));
@@ -252,18 +281,39 @@ void IncomingPack::receive(IncomingFile& file) {
     }
     Bytes().swap(file.bytes);
     app().log().info("Incoming file stored: " + path);
-    // The importer's card shows what becomes of it, as it does for the app's own add-ons.
-    InstallOutcome::follow(name);
+    m_serialBefore = app().handovers().latest(name, languageCode()).serial;
+    m_waitingFor = name;
+    m_shown = shown;
     try {
         AndroidContentOpenerWrapper::OpenContent(path);
     } catch (const std::exception& e) {
         app().log().info(std::string("Incoming file not handed over: ") + e.what());
+        m_waitingFor.clear();
         show(w.cannotOpen, putIn(w.notHandedOver, "NAME", shown));
         return;
     }
-    // Where the game imports out of the app's sight, as on a phone, the card has nothing to show.
-    if (app().handovers().latest(name, languageCode()).state == HandoverOutcome::State::Unknown)
-        show(w.handedOver, putIn(w.handedOverText, "NAME", shown));
+    showOutcome();
+}
+
+void IncomingPack::showOutcome() {
+    const Words& w = words();
+    const HandoverOutcome o = app().handovers().latest(m_waitingFor, languageCode());
+    if (o.state == HandoverOutcome::State::Unknown) {
+        // The game imports it out of the app's sight, as on a phone.
+        show(w.handedOver, putIn(w.handedOverText, "NAME", m_waitingFor));
+        m_waitingFor.clear();
+        return;
+    }
+    if (o.state == HandoverOutcome::State::Pending || o.serial <= m_serialBefore) {
+        show(w.checking, putIn(w.checkingText, "NAME", m_waitingFor));
+        return;
+    }
+    // The file's name, then what the importer says, each sentence on a line of its own.
+    std::string text = o.reason.empty() ? "" : sentence(o.reason);
+    for (const PackOutcome& p : o.packs) text += (text.empty() ? "" : "\n") + sentence(p.words);
+    const bool rtl = displayLanguage() == DisplayLanguage::Arabic;
+    show(o.headline, std::string(rtl ? "\u200f" : "") + "<b>" + m_shown + "</b>\n" + text);
+    m_waitingFor.clear();
 }
 
 REGISTER_COMPONENT(IncomingPack)

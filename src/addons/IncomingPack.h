@@ -1,9 +1,9 @@
 #pragma once
 // Any pack file the user has: one opened with the app, chosen from the home menu, or (on the desktop)
 // named on the command line or dropped onto the window. The file is copied into app storage, handed
-// to the game through the same content opener as the app's own add-ons, whose outcome card then
-// shows what became of it. What goes wrong before the hand-over is said on a panel of its own, in
-// the display language.
+// to the game through the same content opener as the app's own add-ons, and what became of it is
+// shown on a panel of its own, in the display language: the importer's outcome over any screen (the
+// add-ons' outcome card belongs to their screens), or what went wrong before the hand-over.
 #include <cstdint>
 #include <string>
 
@@ -20,8 +20,7 @@ public:
     TextLabel* title = nullptr;
     TextLabel* body = nullptr;
     TextLabel* okLabel = nullptr;
-    TextLabel* menuLabel = nullptr;       // the home-menu entry
-    SceneObject* outcomePanel = nullptr;  // the importer's card, which shows what the game made of it
+    TextLabel* menuLabel = nullptr;  // the home-menu entry
 
     void onSceneStart() override;
     void onFrame() override;
@@ -37,4 +36,9 @@ public:
 private:
     void receive(IncomingFile& file);
     void show(const std::string& heading, const std::string& text);
+    void showOutcome();
+
+    std::string m_waitingFor;  // the stored file whose hand-over outcome is awaited
+    std::string m_shown;       // its name as the user knows it
+    std::uint64_t m_serialBefore = 0;
 };

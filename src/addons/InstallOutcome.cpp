@@ -1,7 +1,5 @@
 #include "addons/InstallOutcome.h"
 
-#include <algorithm>
-
 #include "catalogue/language.h"
 #include "config/Script.h"
 
@@ -61,11 +59,6 @@ void InstallOutcome::describe(TypeBuilder<InstallOutcome>& t) {
     t.field("body", &InstallOutcome::body);
     t.field("closeText", &InstallOutcome::closeText);
     t.op("Close", &InstallOutcome::Close);
-    t.reset([] { followed.clear(); });
-}
-
-void InstallOutcome::follow(const std::string& fileName) {
-    if (std::find(followed.begin(), followed.end(), fileName) == followed.end()) followed.push_back(fileName);
 }
 
 void InstallOutcome::onFrame() {
@@ -77,13 +70,10 @@ void InstallOutcome::onFrame() {
     const DisplayLanguage language = displayLanguage();
     const char* code = languageCode(language);
     HandoverOutcome latest;
-    auto consider = [&](const std::string& name) {
-        HandoverOutcome o = handovers.latest(name, code);
+    for (const std::string* name : {&Script::FileName1, &Script::FileName2, &Script::FileName3, &Script::BonusName}) {
+        HandoverOutcome o = handovers.latest(*name, code);
         if (o.state != HandoverOutcome::State::Unknown && o.serial > latest.serial) latest = std::move(o);
-    };
-    for (const std::string* name : {&Script::FileName1, &Script::FileName2, &Script::FileName3, &Script::BonusName})
-        consider(*name);
-    for (const std::string& name : followed) consider(name);
+    }
     if (latest.state == HandoverOutcome::State::Unknown || latest.serial < m_shown) return;
     m_shown = latest.serial;
 

@@ -4,8 +4,6 @@
 // or why the file was refused, in the display language. Where the platform cannot tell (a phone,
 // where the game imports out of the app's sight), nothing is shown.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -20,10 +18,6 @@ public:
 
     void onFrame() override;
     void Close();
-
-    // A file from outside (not one of the app's add-ons) whose hand-over the card shows as well.
-    static void follow(const std::string& fileName);
-    static inline std::vector<std::string> followed;
 
 private:
     std::uint64_t m_changes = 0;

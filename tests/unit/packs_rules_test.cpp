@@ -117,6 +117,7 @@ TEST_F(PacksTest, ManifestsTheGameAcceptsImport) {
     const std::vector<Case> cases = {
         {"a UUID in upper case, not of version 4", text(upper), "resource_packs/p"},
         {"a version from 0", text(zero), "resource_packs/p"},
+        {"a version of whole numbers written as 1.0", text(rp({1.0, 2.0, 0.0})), "resource_packs/p"},
         {"a version text", text(text10), "resource_packs/p"},
         {"a pre-release version text", text(beta), "resource_packs/p"},
         {"no description", text(noDescription), "resource_packs/p"},
