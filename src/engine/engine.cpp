@@ -14,6 +14,7 @@
 #include "../platform/text_forms.h"
 #include "../platform/velto.h"
 #include "files.h"
+#include "incoming.h"
 #include "prefs.h"
 #include "requests.h"
 #include "scene_loader.h"
@@ -43,6 +44,7 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     m_files = std::make_unique<LocalFiles>(m_config.assetsDir, storage);
     m_prefs = std::make_unique<SqlitePrefs>(m_config.dataDir + "/prefs.db", m_log);
     m_requests = std::make_unique<RequestWorker>([this](std::function<void()> a) { post(std::move(a)); });
+    m_incoming = std::make_unique<LocalIncoming>(*this, m_config.deterministicRequests);
 }
 
 Engine::~Engine() {
@@ -54,6 +56,7 @@ Engine::~Engine() {
     m_gallery.reset();
     m_android.reset();
     m_handovers.reset();
+    m_incoming.reset();
     if (g_current == this) g_current = m_previous;
 }
 
@@ -91,6 +94,9 @@ velto::Sdk& Engine::velto() {
 GallerySaver& Engine::gallery() {
     if (!m_gallery) throw std::logic_error("no gallery on this machine");
     return *m_gallery;
+}
+IncomingFiles& Engine::incoming() {
+    return *m_incoming;
 }
 AndroidBridge& Engine::android() {
     if (!m_android) throw std::logic_error("no Android bridge on this machine");

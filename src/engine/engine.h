@@ -20,6 +20,7 @@ namespace engine {
 class SqlitePrefs;
 class LocalFiles;
 class RequestWorker;
+class LocalIncoming;
 
 struct EngineConfig {
     std::string assetsDir;  // the read-only assets
@@ -90,6 +91,8 @@ public:
     GallerySaver& gallery() override;
     AndroidBridge& android() override;
     Handovers& handovers() override;
+    IncomingFiles& incoming() override;
+    LocalIncoming& localIncoming() { return *m_incoming; }
     void loadScene(int index) override { m_pendingScene = index; }
     void postToMain(AliveToken owner, std::function<void()> action) override;
     void post(std::function<void()> action) { postToMain(m_selfToken, std::move(action)); }
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<GallerySaver> m_gallery;
     std::unique_ptr<AndroidBridge> m_android;
     std::unique_ptr<Handovers> m_handovers;
+    std::unique_ptr<LocalIncoming> m_incoming;
     std::unique_ptr<Scene> m_scene;
     std::optional<int> m_pendingScene;
     std::int64_t m_now = 0;

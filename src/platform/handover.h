@@ -32,4 +32,7 @@ public:
     // The latest hand-over of the file of that name (not a path), worded in a display-language code
     // ("en", "ru", "es", "pt", "ar"). Unknown when there was none or the platform cannot tell.
     virtual HandoverOutcome latest(const std::string& fileName, const std::string& language) const = 0;
+    // Grows whenever any outcome changes (a hand-over starts or finishes): a screen that shows
+    // outcomes asks latest() again only when this has moved.
+    virtual std::uint64_t changes() const { return 0; }
 };

@@ -39,6 +39,7 @@ void logOutcome(Log& log, const packs::FileOutcome& outcome) {
 
 std::uint64_t HandoverBoard::begin(const std::string& fileName) {
     Record& r = m_records[fileName];
+    ++m_changes;
     r.serial = ++m_serial;
     r.done = false;
     r.outcome = {};
@@ -48,6 +49,7 @@ std::uint64_t HandoverBoard::begin(const std::string& fileName) {
 void HandoverBoard::finish(const std::string& fileName, std::uint64_t serial, packs::FileOutcome outcome) {
     auto it = m_records.find(fileName);
     if (it == m_records.end() || it->second.serial != serial) return;  // a later hand-over took its place
+    ++m_changes;
     it->second.done = true;
     it->second.outcome = std::move(outcome);
 }
@@ -95,7 +97,12 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
       m_post(std::move(post)),
       m_board(std::make_shared<HandoverBoard>()),
       m_limits(limits),
-      m_thread([this] { worker(); }) {}
+      m_thread([this] { worker(); }) {
+    // What an import killed with the app left behind is finished or removed before anything else,
+    // so the game does not find a pair at two versions until the next import.
+    m_jobs.push_back([game = m_game] { packs::Importer(game).recover(); });
+    m_wake.notify_one();
+}
 
 ContentOpener::~ContentOpener() {
     {

@@ -26,6 +26,7 @@ public:
     std::uint64_t begin(const std::string& fileName);  // Pending; returns its serial
     void finish(const std::string& fileName, std::uint64_t serial, packs::FileOutcome outcome);
     HandoverOutcome latest(const std::string& fileName, const std::string& language) const;
+    std::uint64_t changes() const { return m_changes; }
 
 private:
     struct Record {
@@ -34,7 +35,7 @@ private:
         packs::FileOutcome outcome;
     };
     std::map<std::string, Record> m_records;
-    std::uint64_t m_serial = 0;
+    std::uint64_t m_serial = 0, m_changes = 0;
 };
 
 // The words of an outcome, as the platform interface hands them to the screens.

@@ -17,6 +17,10 @@ public:
         o.file = fileName;
         return o;
     }
+    std::uint64_t changes() const override {
+        auto b = m_board.lock();
+        return b ? b->changes() : 0;
+    }
 
 private:
     std::weak_ptr<HandoverBoard> m_board;
