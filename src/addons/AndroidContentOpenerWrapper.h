@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/android.h"
 
 class AndroidContentOpenerWrapper {
 public:

@@ -5,6 +5,8 @@
 #include "catalogue/texts.h"
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/asset_request.h"
+#include "platform/registry.h"
 
 void ADS::describeAddons(TypeBuilder<ADS>& t) {
     t.field("rewardFile", &ADS::rewardFile);
@@ -41,21 +43,20 @@ void ADS::describeAddons(TypeBuilder<ADS>& t) {
     });
 }
 
-namespace {
-
-// The unlock key of the selected add-on, or null when the selection is no add-on.
-const std::string* selectedKey(const std::string& k1, const std::string& k2, const std::string& k3) {
-    switch (SelectMod::MOD) {
-        case 1:
-            return &k1;
-        case 2:
-            return &k2;
-        case 3:
-            return &k3;
-        default:
-            return nullptr;
-    }
+const ADS::AddonEntry* ADS::selectedAddon() {
+    static const AddonEntry entries[] = {
+        {&ADS::currentModKey1, "BeginDownloadingContent1", &ADS::BeginDownloadingContent1, "OpenFile1",
+         &ADS::OpenFile1},
+        {&ADS::currentModKey2, "BeginDownloadingContent2", &ADS::BeginDownloadingContent2, "OpenFile2",
+         &ADS::OpenFile2},
+        {&ADS::currentModKey3, "BeginDownloadingContent3", &ADS::BeginDownloadingContent3, "OpenFile3",
+         &ADS::OpenFile3},
+    };
+    const int mod = SelectMod::MOD;
+    return mod >= 1 && mod <= 3 ? &entries[mod - 1] : nullptr;
 }
+
+namespace {
 
 bool unlocked(const std::string& key) {
     return app().prefs().getInt(key, 0) != 0;
@@ -82,10 +83,10 @@ const std::string* selectedFile() {
 }  // namespace
 
 void ADS::DownloadButton() {
-    const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
-    if (!key) return;
+    const AddonEntry* addon = selectedAddon();
+    if (!addon) return;
     // An unlocked add-on is not paid for again; its file is copied again only when it has gone.
-    if (unlocked(*key)) {
+    if (unlocked(this->*addon->key)) {
         if (!stored(*selectedFile())) DownloadFile();
         startRoutine("eDOWNLOADED");
         return;
@@ -94,9 +95,9 @@ void ADS::DownloadButton() {
 }
 
 void ADS::InstallButton() {
-    const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
-    if (!key) return;
-    if (unlocked(*key)) {
+    const AddonEntry* addon = selectedAddon();
+    if (!addon) return;
+    if (unlocked(this->*addon->key)) {
         OpenFile();
         return;
     }
@@ -121,19 +122,7 @@ void ADS::InstallBONUSButton() {
 }
 
 void ADS::OpenFile() {
-    switch (SelectMod::MOD) {
-        case 1:
-            startRoutine("OpenFile1", OpenFile1());
-            break;
-        case 2:
-            startRoutine("OpenFile2", OpenFile2());
-            break;
-        case 3:
-            startRoutine("OpenFile3", OpenFile3());
-            break;
-        default:
-            break;
-    }
+    if (const AddonEntry* addon = selectedAddon()) startRoutine(addon->openName, (this->*addon->open)());
 }
 
 void ADS::OpenBonus() {
@@ -145,9 +134,7 @@ void ADS::loadFile() {
     if (toastText) toastText->setText(texts::get("toast.addon"));
     startRoutine("e");
     // No pending flag is asked: this button unlocks without an ad.
-    if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
-    if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
-    if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
+    if (const AddonEntry* addon = selectedAddon()) app().prefs().setInt(this->*addon->key, 1);
     ++addonChanges();
 }
 
@@ -197,19 +184,7 @@ Routine ADS::eDOWNLOADED() {
 
 void ADS::DownloadFile() {
     app().log().info("DownloadFile");
-    switch (SelectMod::MOD) {
-        case 3:
-            startRoutine("BeginDownloadingContent3", BeginDownloadingContent3());
-            break;
-        case 2:
-            startRoutine("BeginDownloadingContent2", BeginDownloadingContent2());
-            break;
-        case 1:
-            startRoutine("BeginDownloadingContent1", BeginDownloadingContent1());
-            break;
-        default:
-            break;
-    }
+    if (const AddonEntry* addon = selectedAddon()) startRoutine(addon->copyName, addon->copy());
 }
 
 Routine ADS::BeginDownloadingContent1() {

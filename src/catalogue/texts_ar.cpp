@@ -19,6 +19,8 @@ constexpr TextEntry kTexts[] = {
     {"menu.policy", "سياسة الخصوصية"},
     {"menu.share", "مشاركة"},
     {"menu.more", "تطبيقات أخرى"},
+    {"ok", "حسنًا"},
+    {"menu.openpack", "فتح ملف حزمة"},
     {"menu.exit", "خروج"},
     {"back", "رجوع"},
 

@@ -21,6 +21,8 @@ constexpr TextEntry kTexts[] = {
     {"menu.policy", "Privacy policy"},
     {"menu.share", "Share"},
     {"menu.more", "More apps"},
+    {"ok", "OK"},
+    {"menu.openpack", "Open a pack file"},
     {"menu.exit", "Exit"},
     {"back", "Back"},
 

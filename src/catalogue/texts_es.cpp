@@ -19,6 +19,8 @@ constexpr TextEntry kTexts[] = {
     {"menu.policy", "Política de privacidad"},
     {"menu.share", "Compartir"},
     {"menu.more", "Más apps"},
+    {"ok", "Aceptar"},
+    {"menu.openpack", "Abrir un archivo de pack"},
     {"menu.exit", "Salir"},
     {"back", "Atrás"},
 

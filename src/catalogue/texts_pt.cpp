@@ -19,6 +19,8 @@ constexpr TextEntry kTexts[] = {
     {"menu.policy", "Política de privacidade"},
     {"menu.share", "Compartilhar"},
     {"menu.more", "Mais apps"},
+    {"ok", "OK"},
+    {"menu.openpack", "Abrir um arquivo de pacote"},
     {"menu.exit", "Sair"},
     {"back", "Voltar"},
 

@@ -19,6 +19,8 @@ constexpr TextEntry kTexts[] = {
     {"menu.policy", "Политика конфиденциальности"},
     {"menu.share", "Поделиться"},
     {"menu.more", "Другие приложения"},
+    {"ok", "ОК"},
+    {"menu.openpack", "Открыть файл пака"},
     {"menu.exit", "Выход"},
     {"back", "Назад"},
 

@@ -3,6 +3,7 @@
 #include "config/Script.h"
 #include "engagement/links.h"
 #include "engagement/policy_text.h"
+#include "platform/registry.h"
 
 void OpenPolicy::describe(TypeBuilder<OpenPolicy>& t) {
     t.field("policy", &OpenPolicy::policy);

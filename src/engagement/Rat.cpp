@@ -2,6 +2,7 @@
 
 #include "engagement/links.h"
 #include "engagement/store_link.h"
+#include "platform/registry.h"
 
 void Rat::describe(TypeBuilder<Rat>& t) {
     t.field("rat", &Rat::rat);

@@ -7,7 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "../platform/admob.h"
+#include "../platform/android.h"
+#include "../platform/gallery.h"
+#include "../platform/handover.h"
+#include "../platform/text_forms.h"
+#include "../platform/velto.h"
 #include "files.h"
+#include "incoming.h"
 #include "prefs.h"
 #include "requests.h"
 #include "scene_loader.h"
@@ -37,6 +44,7 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     m_files = std::make_unique<LocalFiles>(m_config.assetsDir, storage);
     m_prefs = std::make_unique<SqlitePrefs>(m_config.dataDir + "/prefs.db", m_log);
     m_requests = std::make_unique<RequestWorker>([this](std::function<void()> a) { post(std::move(a)); });
+    m_incoming = std::make_unique<LocalIncoming>(*this, m_config.deterministicRequests);
 }
 
 Engine::~Engine() {
@@ -48,7 +56,24 @@ Engine::~Engine() {
     m_gallery.reset();
     m_android.reset();
     m_handovers.reset();
+    m_incoming.reset();
     if (g_current == this) g_current = m_previous;
+}
+
+void Engine::setAdMob(std::unique_ptr<AdMobSdk> sdk) {
+    m_admob = std::move(sdk);
+}
+void Engine::setVelto(std::unique_ptr<velto::Sdk> sdk) {
+    m_velto = std::move(sdk);
+}
+void Engine::setGallery(std::unique_ptr<GallerySaver> g) {
+    m_gallery = std::move(g);
+}
+void Engine::setAndroid(std::unique_ptr<AndroidBridge> a) {
+    m_android = std::move(a);
+}
+void Engine::setHandovers(std::unique_ptr<Handovers> h) {
+    m_handovers = std::move(h);
 }
 
 Prefs& Engine::prefs() {
@@ -69,6 +94,9 @@ velto::Sdk& Engine::velto() {
 GallerySaver& Engine::gallery() {
     if (!m_gallery) throw std::logic_error("no gallery on this machine");
     return *m_gallery;
+}
+IncomingFiles& Engine::incoming() {
+    return *m_incoming;
 }
 AndroidBridge& Engine::android() {
     if (!m_android) throw std::logic_error("no Android bridge on this machine");
@@ -156,11 +184,6 @@ void Engine::postToMain(AliveToken owner, std::function<void()> action) {
     m_queue.emplace_back(std::move(owner), std::move(action));
 }
 
-std::size_t Engine::queuedActions() const {
-    std::lock_guard lock(m_queueMutex);
-    return m_queue.size();
-}
-
 void Engine::runQueue() {
     std::vector<std::pair<AliveToken, std::function<void()>>> batch;
     {
@@ -244,29 +267,8 @@ void Engine::quit() {
 }
 
 bool Engine::parseColor(std::string_view text, Color& out) const {
-    if (text.size() != 7 || text[0] != '#') return false;
-    int v[3];
-    for (int i = 0; i < 3; ++i) {
-        int n = 0;
-        for (int k = 0; k < 2; ++k) {
-            const char ch = text[1 + i * 2 + k];
-            int d;
-            if (ch >= '0' && ch <= '9')
-                d = ch - '0';
-            else if (ch >= 'a' && ch <= 'f')
-                d = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F')
-                d = ch - 'A' + 10;
-            else
-                return false;
-            n = n * 16 + d;
-        }
-        v[i] = n;
-    }
-    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, 1.0f};
-    return true;
+    return parseHexColor(text, out);
 }
-
 }  // namespace engine
 
 Services& app() {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/platform.h"
+#include "../platform/services.h"
+#include "../platform/types.h"
 #include "log.h"
 #include "scene.h"
 
@@ -19,6 +20,7 @@ namespace engine {
 class SqlitePrefs;
 class LocalFiles;
 class RequestWorker;
+class LocalIncoming;
 
 struct EngineConfig {
     std::string assetsDir;  // the read-only assets
@@ -44,16 +46,14 @@ public:
     const EngineConfig& config() const { return m_config; }
 
     // The platform SDKs of this machine; the host plugs them in.
-    void setAdMob(std::unique_ptr<AdMobSdk> sdk) { m_admob = std::move(sdk); }
-    void setVelto(std::unique_ptr<velto::Sdk> sdk) { m_velto = std::move(sdk); }
-    void setGallery(std::unique_ptr<GallerySaver> g) { m_gallery = std::move(g); }
-    void setAndroid(std::unique_ptr<AndroidBridge> a) { m_android = std::move(a); }
-    void setHandovers(std::unique_ptr<Handovers> h) { m_handovers = std::move(h); }
-    AdMobSdk* admobIfAny() const { return m_admob.get(); }
+    void setAdMob(std::unique_ptr<AdMobSdk> sdk);
+    void setVelto(std::unique_ptr<velto::Sdk> sdk);
+    void setGallery(std::unique_ptr<GallerySaver> g);
+    void setAndroid(std::unique_ptr<AndroidBridge> a);
+    void setHandovers(std::unique_ptr<Handovers> h);
     // Run at the start of every frame, before the main-thread queue: stand-ins that count their
     // latencies on the engine clock deliver here, so what they hand over is handled in that frame.
     void addFrameTick(std::function<void()> tick) { m_ticks.push_back(std::move(tick)); }
-    velto::Sdk* veltoIfAny() const { return m_velto.get(); }
 
     // Scenes. start() builds the first scene at time 0; false (with the reason logged) when it fails.
     bool start(int firstScene = 0);
@@ -94,6 +94,8 @@ public:
     GallerySaver& gallery() override;
     AndroidBridge& android() override;
     Handovers& handovers() override;
+    IncomingFiles& incoming() override;
+    LocalIncoming& localIncoming() { return *m_incoming; }
     void loadScene(int index) override { m_pendingScene = index; }
     void postToMain(AliveToken owner, std::function<void()> action) override;
     void post(std::function<void()> action) { postToMain(m_selfToken, std::move(action)); }
@@ -113,7 +115,6 @@ public:
     bool pointerDown() const override { return m_pointerDownNow; }
 
     RequestWorker& requests() { return *m_requests; }
-    std::size_t queuedActions() const;
 
     static Engine* current();
 
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<GallerySaver> m_gallery;
     std::unique_ptr<AndroidBridge> m_android;
     std::unique_ptr<Handovers> m_handovers;
+    std::unique_ptr<LocalIncoming> m_incoming;
     std::unique_ptr<Scene> m_scene;
     std::optional<int> m_pendingScene;
     std::int64_t m_now = 0;

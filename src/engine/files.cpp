@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace engine {
@@ -86,6 +87,12 @@ std::string LocalFiles::join(std::string_view a, std::string_view b) const {
 bool LocalFiles::exists(const std::string& path) const {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+void LocalFiles::makeFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) throw std::runtime_error("Cannot make the folder " + path + ": " + ec.message());
 }
 
 }  // namespace engine

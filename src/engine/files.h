@@ -19,6 +19,7 @@ public:
     std::string join(std::string_view a, std::string_view b) const override;
     bool exists(const std::string& path) const override;
     void writeAll(const std::string& path, ByteView bytes) override { writeFileAtomic(path, bytes); }
+    void makeFolder(const std::string& path) override;
 
 private:
     std::string m_assets, m_storage;

@@ -21,6 +21,7 @@ struct HandoverOutcome {
     std::string file;      // the name of the file handed over
     bool ok = false;       // every pack was imported or is already in the game
     std::string headline;  // a short summary for a title, in the language asked for
+    std::string reason;    // why the whole file was refused, in that language; empty when it was not
     std::vector<PackOutcome> packs;
     std::uint64_t serial = 0;  // counts hand-overs: a later one has a higher serial
 };
@@ -31,4 +32,7 @@ public:
     // The latest hand-over of the file of that name (not a path), worded in a display-language code
     // ("en", "ru", "es", "pt", "ar"). Unknown when there was none or the platform cannot tell.
     virtual HandoverOutcome latest(const std::string& fileName, const std::string& language) const = 0;
+    // Grows whenever any outcome changes (a hand-over starts or finishes): a screen that shows
+    // outcomes asks latest() again only when this has moved.
+    virtual std::uint64_t changes() const { return 0; }
 };

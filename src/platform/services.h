@@ -33,6 +33,8 @@ public:
     virtual bool exists(const std::string& path) const = 0;
     // Creates or replaces the file whole; the target never holds a partial file. Throws on failure.
     virtual void writeAll(const std::string& path, ByteView bytes) = 0;
+    // Creates the folder and any missing parents; throws on failure.
+    virtual void makeFolder(const std::string& path) = 0;
 };
 
 enum class PlatformId { Android, IOS, WindowsEditor, Other };
@@ -72,6 +74,7 @@ class Sdk;
 class GallerySaver;
 class AndroidBridge;
 class Handovers;
+class IncomingFiles;
 
 class Services {
 public:
@@ -87,6 +90,8 @@ public:
     virtual AndroidBridge& android() = 0;
     // Outcomes of files handed to the game; always there, Unknown where the platform cannot tell.
     virtual Handovers& handovers() = 0;
+    // Files handed to the app from outside, and the system's file chooser.
+    virtual IncomingFiles& incoming() = 0;
     virtual void loadScene(int index) = 0;
     // Safe from any thread: runs the action on the main thread at the start of the next frame,
     // unless the owner is gone by then.

@@ -5,7 +5,11 @@
 #include "host/ad_overlay.h"
 #include "host/desktop_links.h"
 #include "host/input_router.h"
+#include "platform/component.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/types.h"
 
 using testing_support::EngineTest;
 

@@ -7,21 +7,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/incoming.h"
+#include "packs/packs.h"
 #include "runner.h"
-#include "standins/standins.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
-
-std::string defaultAssetsDir() {
-    if (const char* env = std::getenv("BREVOX_ASSETS")) return env;
-#ifdef BREVOX_ASSETS_DIR
-    return BREVOX_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
 
 bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -37,7 +29,10 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             o.headless = true;
         else if (a == "--script")
             o.script = value();
-        else if (a == "--data") {
+        else if (a == "--install") {
+            o.install = value();
+            o.headless = true;
+        } else if (a == "--data") {
             o.dataDir = value();
             o.dataGiven = true;
         } else if (a == "--assets")
@@ -74,17 +69,31 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             }
             o.language = v;
             o.languageGiven = true;
+        } else if (a == "--set") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == 0 || eq == std::string::npos) {
+                error = "--set takes NAME=TEXT, found '" + v + "'";
+                return false;
+            }
+            o.scriptValues[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
             return true;
+        } else if (!a.empty() && a[0] != '-') {
+            o.files.push_back(a);
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return false;
         }
         if (!error.empty()) return false;
     }
-    if (o.headless && o.script.empty()) {
-        error = "--headless needs --script FILE";
+    if (o.headless && o.script.empty() && o.install.empty()) {
+        error = "--headless needs --script FILE or --install PACK";
+        return false;
+    }
+    if (!o.install.empty() && (!o.script.empty() || !o.files.empty())) {
+        error = "--install takes one pack file and no script";
         return false;
     }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
@@ -94,8 +103,13 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
 std::string usage() {
     return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
            "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
+           "              [--set NAME=TEXT ...] [PACK...]\n"
+           "       brevox --headless --install PACK [--data DIR] [--lang CODE]\n"
            "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
-           "clock; assets/tour.scn walks through every screen and writes a screenshot of each.";
+           "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
+           "${NAME} in the script's texts a value. PACK files (.mcpack, .mcaddon, .mctemplate) are opened\n"
+           "with the app, as a phone opens them; --install imports one into the game folder without running\n"
+           "the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).";
 }
 
 std::string languageOfLocale(const std::string& localeName) {
@@ -107,18 +121,18 @@ std::string languageOfLocale(const std::string& localeName) {
     return "unknown";
 }
 
-AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
-    engine::EngineConfig cfg;
-    cfg.assetsDir = o.assetsDir;
-    cfg.dataDir = o.dataDir;
-    cfg.platform = o.platform;
-    cfg.language = o.language;
-    cfg.deterministicRequests = o.headless;
-    AppInstance app;
-    app.engine = std::make_unique<engine::Engine>(cfg);
-    // Pictures stay inside a data folder that was named on the command line, as everything else does.
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
-    return app;
+std::string userDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/brevox";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/brevox";
+    return "brevox-data";
+}
+
+void handInFiles(engine::Engine& engine, const CommonOptions& o) {
+    for (const std::string& f : o.files) {
+        std::error_code ec;
+        const fs::path p = fs::absolute(f, ec);
+        engine.localIncoming().handIn(ec ? f : p.lexically_normal().string());
+    }
 }
 
 int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
@@ -142,12 +156,13 @@ int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
     int rc = 2;
     try {
         AppInstance app = makeApp(o, host);
-        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps}, std::cout, std::cerr);
+        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps, o.scriptValues}, std::cout, std::cerr);
         r.setAdsControl(app.ads);
         if (host) {
             host->attach(*app.engine, app.ads);
             r.setHostScreen(host);
         }
+        handInFiles(*app.engine, o);
         if (!app.engine->start(o.scene)) {
             std::cerr << "the app cannot start: scene " << o.scene << " cannot be loaded" << std::endl;
         } else {

@@ -2,40 +2,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
+#include "host/app.h"
 #include "host/runner/runner.h"
 #include "standins/presenter.h"
 
 namespace host {
-
-struct CommonOptions {
-    std::string dataDir;    // empty: a fresh temporary folder (headless) or the user's data folder
-    std::string assetsDir;  // empty: the built assets
-    int scene = 0;
-    PlatformId platform = PlatformId::Android;
-    std::string language = "en";
-    bool languageGiven = false;  // --lang was on the command line
-    int fps = 1000;
-    std::string script;
-    bool headless = false;
-    bool tempData = false;
-    bool dataGiven = false;  // --data was on the command line
-    bool help = false;
-};
 
 // The command line's summary, for --help.
 std::string usage();
 
 // Parses the command line; on a bad one prints the reason and returns false.
 bool parseOptions(int argc, char** argv, CommonOptions& out, std::string& error);
-
-// The engine with this machine's stand-ins plugged in.
-struct AppInstance {
-    std::unique_ptr<engine::Engine> engine;
-    standins::AdsControl* ads = nullptr;
-};
-AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter);
 
 // The window's drawing and input without a window: the ads the stand-ins put on screen (the banner
 // among them) are drawn and take touches as in the window.
@@ -48,7 +28,15 @@ public:
 // no toolkit).
 int runHeadless(const CommonOptions& o, HeadlessHost* host);
 
-std::string defaultAssetsDir();
+// Imports --install's file into the game folder; prints one line per pack. 0 every pack imported or
+// already there, 1 something refused, 2 the file cannot be read.
+int runInstall(const CommonOptions& o);
+
+// The user's own data folder ($XDG_DATA_HOME/brevox).
+std::string userDataDir();
+
+// Hands the files named on the command line to the app, as if opened with it.
+void handInFiles(engine::Engine& engine, const CommonOptions& o);
 
 // The two-letter language of a locale name such as "ru_RU" or "pt-BR"; "unknown" for one that names
 // no language ("C", "POSIX", empty), as the phone reports a language it cannot tell.
