@@ -59,14 +59,73 @@ bool unlocked(const std::string& key) {
     return app().prefs().getInt(key, 0) != 0;
 }
 
+// Why the stored copy of `name` cannot be handed to the game, or empty when it is whole: a regular
+// file of the asset's size. Copies are written whole under a temporary name and renamed, so a file
+// of the right size under the name holds the whole add-on; a short one was cut by something else
+// (a power cut before the data reached the disk, another program).
+std::string copyProblem(const std::string& name) {
+    Files& files = app().files();
+    const auto stored = files.fileSize(files.join(files.storagePath(), name));
+    if (!stored) return "is missing from app storage";
+    const auto asset = files.fileSize(files.join(files.assetsPath(), name));
+    if (asset && *asset != *stored)
+        return "is not whole in app storage (" + std::to_string(*stored) + " of " + std::to_string(*asset) + " bytes)";
+    return {};
+}
+
+const std::string& entryName(int entry) {
+    switch (entry) {
+        case 1:
+            return Script::FileName1;
+        case 2:
+            return Script::FileName2;
+        case 3:
+            return Script::FileName3;
+        default:
+            return Script::BonusName;
+    }
+}
+
 }  // namespace
+
+bool ADS::recopyIfNeeded(int entry) {
+    const std::string& key = entry == 1   ? currentModKey1
+                             : entry == 2 ? currentModKey2
+                             : entry == 3 ? currentModKey3
+                                          : currentBONUSKey;
+    if (!unlocked(key)) return false;
+    const std::string& name = entryName(entry);
+    const std::string problem = copyProblem(name);
+    if (problem.empty()) return false;
+    app().log().info(key + " is unlocked but " + name + " " + problem + "; copying it again");
+    switch (entry) {
+        case 1:
+            startRoutine("BeginDownloadingContent1", BeginDownloadingContent1());
+            break;
+        case 2:
+            startRoutine("BeginDownloadingContent2", BeginDownloadingContent2());
+            break;
+        case 3:
+            startRoutine("BeginDownloadingContent3", BeginDownloadingContent3());
+            break;
+        default:
+            startRoutine("BeginDownloadingContentBonus", BeginDownloadingContentBonus());
+            break;
+    }
+    return true;
+}
+
+void ADS::checkStoredCopies() {
+    // A kill between an unlock and the end of its copy leaves the entry unlocked without its file.
+    for (int entry = 1; entry <= 4; ++entry) recopyIfNeeded(entry);
+}
 
 void ADS::DownloadButton() {
     const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
     if (!key) return;
-    // Unlocked means downloaded: no second copy, even when the stored file has gone.
     if (unlocked(*key)) {
-        startRoutine("eDOWNLOADED");
+        // Unlocked and stored: nothing to copy. Unlocked without a whole stored file: copy it now.
+        startRoutine(recopyIfNeeded(SelectMod::MOD) ? "e" : "eDOWNLOADED");
         return;
     }
     setShown(rewardFile, true);
@@ -84,7 +143,7 @@ void ADS::InstallButton() {
 
 void ADS::DownloadBONUSButton() {
     if (unlocked(currentBONUSKey)) {
-        startRoutine("eDOWNLOADED");
+        startRoutine(recopyIfNeeded(4) ? "e" : "eDOWNLOADED");
         return;
     }
     setShown(rewardBonus, true);
@@ -199,16 +258,16 @@ Routine ADS::BeginDownloadingContentBonus() {
 }
 
 Routine ADS::OpenFile1() {
-    return handOver(&Script::FileName1);
+    return handOver(&Script::FileName1, &currentModKey1);
 }
 Routine ADS::OpenFile2() {
-    return handOver(&Script::FileName2);
+    return handOver(&Script::FileName2, &currentModKey2);
 }
 Routine ADS::OpenFile3() {
-    return handOver(&Script::FileName3);
+    return handOver(&Script::FileName3, &currentModKey3);
 }
 Routine ADS::openBonus() {
-    return handOver(&Script::BonusName);
+    return handOver(&Script::BonusName, &currentBONUSKey);
 }
 
 void ADS::LoadContent(const std::string& path) {
@@ -230,9 +289,29 @@ Routine ADS::copyRoutine(const std::string* nameField) {
     request.release();
 }
 
-Routine ADS::handOver(const std::string* nameField) {
+Routine ADS::handOver(const std::string* nameField, const std::string* key) {
     const std::string path = app().files().join(app().files().storagePath(), *nameField);
     // A path is always there by now, so this wait only moves the hand-over to the next frame.
     co_await WaitUntil{[&path] { return path.c_str() != nullptr; }};
+    // An unlocked entry is always handed over whole: a stored copy that is missing or cut short is
+    // copied again first. A locked one (OpenBonus) is handed whatever is there.
+    const std::string problem = copyProblem(*nameField);
+    if (!problem.empty() && unlocked(*key)) {
+        app().log().info(*key + " is unlocked but " + *nameField + " " + problem + "; copying it again");
+        Files& files = app().files();
+        AssetRequest request(files.join(files.assetsPath(), *nameField));
+        co_await request;
+        if (request.isNetworkError() || request.isHttpError()) {
+            app().log().info(request.error());
+        } else {
+            try {
+                files.writeAll(files.join(files.storagePath(), *nameField), request.data());
+            } catch (const std::exception& e) {
+                // The hand-over below then reports the missing file, as for any other.
+                app().log().error(e.what());
+            }
+        }
+        request.release();
+    }
     LoadContent(path);
 }

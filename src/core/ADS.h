@@ -120,8 +120,14 @@ private:
 
     void LoadContent(const std::string& path);
     static Routine copyRoutine(const std::string* nameField);  // shared by the four copy routines
-    Routine handOver(const std::string* nameField);            // shared by the four hand-over routines
-    Routine saveRoutine(int k);                                // shared by save1..save9
+    // Shared by the four hand-over routines; an unlocked entry whose stored copy is not whole is
+    // copied again first.
+    Routine handOver(const std::string* nameField, const std::string* key);
+    // Entry 1 to 3 (the add-ons) or 4 (the bonus pack): when it is unlocked and its stored copy is
+    // missing or not whole, says so and starts its copy routine again; true when it did.
+    bool recopyIfNeeded(int entry);
+    void checkStoredCopies();    // at start: every unlocked entry has its whole file in storage
+    Routine saveRoutine(int k);  // shared by save1..save9
 
     // AdMob.
     void InitializeAdMob();  // start the SDK with HandleInitCompleteAction as its completion

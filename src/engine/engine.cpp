@@ -35,6 +35,9 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     if (!fs::is_directory(m_config.assetsDir, ec))
         throw std::runtime_error("The assets folder " + m_config.assetsDir + " does not exist");
     m_files = std::make_unique<LocalFiles>(m_config.assetsDir, storage);
+    // Temporaries of copies a kill cut short; the files under the real names are whole.
+    for (const std::string& name : sweepTemporaries(storage))
+        m_log.info("Removed " + name + ", left in app storage by a copy that did not finish");
     m_prefs = std::make_unique<SqlitePrefs>(m_config.dataDir + "/prefs.db", m_log);
     m_requests = std::make_unique<RequestWorker>([this](std::function<void()> a) { post(std::move(a)); });
 }
@@ -185,6 +188,8 @@ void Engine::pressButton(Button& b) {
 void Engine::frame(std::int64_t time) {
     m_now = std::max(time, m_now);
     ++m_frame;
+    // Preference writes a busy or failing store could not take yet.
+    m_prefs->retryPending();
     // 1. Actions handed over from other threads.
     for (auto& tick : m_ticks) tick();
     if (m_config.deterministicRequests) m_requests->waitIdle();
