@@ -44,6 +44,7 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
 
 Engine::~Engine() {
     m_scene.reset();
+    m_hostPrefs.reset();
     m_ticks.clear();
     m_requests.reset();  // joins the workers before the queue goes
     m_admob.reset();
@@ -55,7 +56,7 @@ Engine::~Engine() {
 }
 
 Prefs& Engine::prefs() {
-    return *m_prefs;
+    return m_hostPrefs ? *m_hostPrefs : *m_prefs;
 }
 Files& Engine::files() {
     return *m_files;

@@ -101,15 +101,18 @@ SqlitePrefs::Opened SqlitePrefs::open() {
     if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return Opened::Failed;
     setWait(kLockWaitMs);
-    if (exec(m_db, "PRAGMA synchronous=FULL") != SQLITE_OK) return Opened::Failed;
     return check();
 }
 
 // Whether the open file can be read and written; run again while another program holds it.
 SqlitePrefs::Opened SqlitePrefs::check() {
+    // Even a pragma reads the schema, which another program's lock can keep from us.
+    int rc = exec(m_db, "PRAGMA synchronous=FULL");
+    if (isBusy(rc)) return Opened::Busy;
+    if (rc != SQLITE_OK) return Opened::Damaged;
     // A damaged file can open cleanly and fail only on the first read: check it now.
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
     bool ok = false;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(s);
@@ -264,6 +267,12 @@ void SqlitePrefs::readFailed(const std::string& key, const std::string& why) {
     m_log.error("Preference store " + m_path + " cannot be read (" + why + "): " + key + " is taken as unset for now");
 }
 
+void SqlitePrefs::unsaved(const std::string& key, const std::string& why) {
+    if (!m_unsavedReported.insert(key).second) return;
+    m_log.error("Preference store " + m_path + " could not save " + key + " (" + why +
+                "); kept for this run and saved as soon as it can be");
+}
+
 void SqlitePrefs::readWorked() {
     if (m_unreadReported.empty()) return;
     m_unreadReported.clear();
@@ -318,7 +327,10 @@ bool SqlitePrefs::hasKey(const std::string& key) {
 // Writes every waiting value, oldest key order; stops at the first the store will not take yet.
 bool SqlitePrefs::flushPending() {
     if (m_pending.empty()) return true;
-    if (!ensureReady()) return false;
+    if (!ensureReady()) {
+        for (const auto& [key, value] : m_pending) unsaved(key, "locked by another program");
+        return false;
+    }
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         int unused = 0;
         int rc = run(m_db, kUpsert, it->first, &it->second, unused);
@@ -331,9 +343,7 @@ bool SqlitePrefs::flushPending() {
         }
         if (rc != SQLITE_DONE) {
             if (isBusy(rc)) setWait(kBusyWaitMs);
-            if (m_unsavedReported.insert(it->first).second)
-                m_log.error("Preference store " + m_path + " could not save " + it->first + " (" +
-                            sqlite3_errmsg(m_db) + "); kept for this run and saved as soon as it can be");
+            unsaved(it->first, sqlite3_errmsg(m_db));
             return false;
         }
         if (m_unsavedReported.erase(it->first)) m_log.info("Preference store " + m_path + ": " + it->first + " saved");

@@ -48,6 +48,7 @@ private:
     bool flushPending();
     void readFailed(const std::string& key, const std::string& why);
     void readWorked();
+    void unsaved(const std::string& key, const std::string& why);
     void setWait(int ms);
 
     std::string m_path;
