@@ -104,12 +104,20 @@ SqlitePrefs::Opened SqlitePrefs::open() {
     return check();
 }
 
+// What a failed statement says about the store: only what SQLite itself calls corrupt is damage.
+SqlitePrefs::Opened SqlitePrefs::failure(int rc) {
+    if (isBusy(rc)) return Opened::Busy;
+    if (isDamage(rc)) return Opened::Damaged;
+    if (isReadOnly(rc)) return Opened::ReadOnly;
+    m_why = sqlite3_errmsg(m_db);
+    return Opened::Unavailable;
+}
+
 // Whether the open file can be read and written; run again while another program holds it.
 SqlitePrefs::Opened SqlitePrefs::check() {
     // Even a pragma reads the schema, which another program's lock can keep from us.
     int rc = exec(m_db, "PRAGMA synchronous=FULL");
-    if (isBusy(rc)) return Opened::Busy;
-    if (rc != SQLITE_OK) return Opened::Damaged;
+    if (rc != SQLITE_OK) return failure(rc);
     // A damaged file can open cleanly and fail only on the first read: check it now.
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
@@ -122,18 +130,15 @@ SqlitePrefs::Opened SqlitePrefs::check() {
         }
     }
     sqlite3_finalize(s);
-    if (isBusy(rc)) return Opened::Busy;
-    if (!ok) return Opened::Damaged;
+    if (rc == SQLITE_ROW && !ok) return Opened::Damaged;  // the check's own verdict
+    if (rc != SQLITE_ROW) return failure(rc);
     rc = exec(m_db, kCreate);
-    if (isBusy(rc)) return Opened::Busy;
-    if (isReadOnly(rc)) return Opened::ReadOnly;
-    if (rc != SQLITE_OK) return Opened::Damaged;
+    if (rc != SQLITE_OK) return failure(rc);
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(m_db, "SELECT key, value FROM prefs LIMIT 1", -1, &probe, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(probe);
     sqlite3_finalize(probe);
-    if (isBusy(rc)) return Opened::Busy;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Opened::Damaged;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failure(rc);
     // A file SQLite may only read (its header says so, or the file system does) opens and reads
     // like any other; only a write tells. Another writer's lock is no reason to wait here.
     const int wait = m_wait;
@@ -148,16 +153,19 @@ SqlitePrefs::Opened SqlitePrefs::check() {
 void SqlitePrefs::settle(Opened how) {
     switch (how) {
         case Opened::Ok:
-            if (!m_ready && m_busyLogged) m_log.info("Preference store " + m_path + " is free again");
+            if (!m_ready && m_busyLogged) m_log.info("Preference store " + m_path + " can be used again");
             m_ready = true;
             m_busyLogged = false;
             setWait(kLockWaitMs);
             break;
         case Opened::Busy:
+        case Opened::Unavailable:
+            // Not damage: the file is kept as it is and tried again on every use.
             if (!m_busyLogged)
                 m_log.error("Preference store " + m_path +
-                            " is locked by another program; waiting for it (until then unlocks read as locked "
-                            "and changes are kept to be saved)");
+                            (how == Opened::Busy ? std::string(" is locked by another program")
+                                                 : " cannot be used now (" + m_why + ")") +
+                            "; waiting for it (until then unlocks read as locked and changes are kept to be saved)");
             m_busyLogged = true;
             m_ready = false;
             setWait(kBusyWaitMs);
@@ -173,7 +181,7 @@ void SqlitePrefs::settle(Opened how) {
 }
 
 bool SqlitePrefs::ensureReady() {
-    if (!m_ready) settle(check());
+    if (!m_ready) settle(m_db ? check() : open());
     return m_ready;
 }
 
@@ -283,7 +291,7 @@ int SqlitePrefs::getInt(const std::string& key, int defaultValue) {
     flushPending();
     if (auto it = m_pending.find(key); it != m_pending.end()) return it->second;
     if (!ensureReady()) {
-        readFailed(key, "locked by another program");
+        readFailed(key, "it is locked or cannot be used now");
         return defaultValue;
     }
     int v = defaultValue;
@@ -306,7 +314,7 @@ bool SqlitePrefs::hasKey(const std::string& key) {
     flushPending();
     if (m_pending.count(key)) return true;
     if (!ensureReady()) {
-        readFailed(key, "locked by another program");
+        readFailed(key, "it is locked or cannot be used now");
         return false;
     }
     int v = 0;
@@ -328,7 +336,7 @@ bool SqlitePrefs::hasKey(const std::string& key) {
 bool SqlitePrefs::flushPending() {
     if (m_pending.empty()) return true;
     if (!ensureReady()) {
-        for (const auto& [key, value] : m_pending) unsaved(key, "locked by another program");
+        for (const auto& [key, value] : m_pending) unsaved(key, "it is locked or cannot be used now");
         return false;
     }
     for (auto it = m_pending.begin(); it != m_pending.end();) {

@@ -34,7 +34,8 @@ public:
     const std::map<std::string, int>& pending() const { return m_pending; }
 
 private:
-    enum class Opened { Ok, Busy, Damaged, ReadOnly, Failed };
+    enum class Opened { Ok, Busy, Unavailable, Damaged, ReadOnly, Failed };
+    Opened failure(int rc);
     Opened open();
     Opened check();
     bool ensureReady();
@@ -58,6 +59,7 @@ private:
     bool m_busyLogged = false;  // the lock by another program was reported
     bool m_memory = false;      // no file could be used: values last for this run
     int m_wait = -1;
+    std::string m_why;  // why the store cannot be used now
     std::map<std::string, int> m_pending;
     std::set<std::string> m_unreadReported, m_unsavedReported;
     std::chrono::steady_clock::time_point m_lastRetry{};

@@ -28,6 +28,18 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 namespace {
 
 struct Child {
@@ -203,7 +215,9 @@ TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAnAddO
     // still kills it among them. Each folder starts fresh, so that most kills come around a first
     // unlock, the one that leaves an add-on unlocked with no file when its copy is cut short; its later
     // trials kill the app on a folder that has a history.
-    constexpr int kStepsPerRun = 100, kKillWithin = 8, kFoldersPerSet = 52, kTrialsPerFolder = 3;
+    // Under the sanitizers the app runs several times slower and the point is its memory, not the
+    // count: a quarter of the trials there.
+    constexpr int kStepsPerRun = 100, kKillWithin = 8, kFoldersPerSet = kSanitized ? 13 : 52, kTrialsPerFolder = 3;
     const std::string large = assetsWithLargeAddOn(root, assets);
     const std::string nextStart = root + "/next-start.scn";
     std::ofstream(nextStart) << "frames 5\n";  // start-up mends and sweeps; the copies finish
@@ -302,7 +316,7 @@ TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAnAddO
               << unlockedWithoutFileAfterKill << " unlocked add-ons had no file and " << temporariesSwept
               << " temporaries were left; after the next start, unlocked without a whole file " << withoutWholeFile
               << ", leftovers " << leftovers << std::endl;
-    EXPECT_GE(killed, 300);
+    EXPECT_GE(killed, kSanitized ? 75 : 300);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(partial, 0);
     EXPECT_EQ(copiesLost, 0);
