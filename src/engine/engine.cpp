@@ -186,6 +186,10 @@ void Engine::pressButton(Button& b) {
     b.onClick.invoke();
 }
 
+void Engine::clickButton(Button& b) {
+    b.onClick.invoke();
+}
+
 void Engine::frame(std::int64_t time) {
     m_now = std::max(time, m_now);
     ++m_frame;
@@ -206,6 +210,8 @@ void Engine::frame(std::int64_t time) {
             m_log.error(std::string("Input handling failed: ") + e.what());
         }
     }
+    // The back key closes the dialog on top before anything else sees it, as the phone does.
+    if (m_backDown && m_scene && m_scene->cancelTopDialog()) m_backDown = false;
     m_backDownNow = m_backDown;
     m_pointerDownNow = m_pointerDown;
     if (m_scene) {
@@ -213,6 +219,7 @@ void Engine::frame(std::int64_t time) {
         m_scene->runFrameHooks();
         m_scene->runRoutines(m_now, m_frame);
         m_scene->runDelayedCalls(m_now);
+        m_scene->cancelOrphanDialogs();
     }
     // 6. A scene load asked for during this frame.
     if (m_pendingScene) {

@@ -72,6 +72,7 @@ public:
     // Input for the next frame, delivered in order in its input step.
     void queueInput(std::function<void()> deliver) { m_inputQueue.push_back({std::move(deliver)}); }
     void pressButton(Button& b);  // its event list; also the primary pointer going down
+    void clickButton(Button& b);  // its event list alone: a finger lifted inside a pressed button
     void setBackKeyDown() { m_backDown = true; }
     void setPointerDown() { m_pointerDown = true; }
 

@@ -72,6 +72,45 @@ void Scene::forEachObject(const std::function<void(SceneObject&)>& fn) const {
     for (const auto& r : m_roots) walk(*r);
 }
 
+const DialogLayer* Scene::topDialog() const {
+    for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it)
+        if (it->layer->activeInHierarchy()) return &*it;
+    return nullptr;
+}
+
+bool Scene::inTopLayer(const SceneObject& o) const {
+    const DialogLayer* top = topDialog();
+    if (!top) return true;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == top->layer) return true;
+    return false;
+}
+
+void Scene::cancel(const DialogLayer& d) {
+    try {
+        d.cancel->onClick.invoke();
+    } catch (const std::exception& e) {
+        m_engine.log().error("Closing " + d.layer->path() + " failed: " + e.what());
+    }
+    // Closed whatever its button did, so that it is not cancelled again on every frame.
+    d.layer->setActive(false);
+}
+
+bool Scene::cancelTopDialog() {
+    const DialogLayer* top = topDialog();
+    if (!top) return false;
+    cancel(*top);
+    return true;
+}
+
+void Scene::cancelOrphanDialogs() {
+    for (const DialogLayer& d : m_dialogs) {
+        if (d.owners.empty() || !d.layer->activeSelf()) continue;
+        if (std::none_of(d.owners.begin(), d.owners.end(), [](const SceneObject* o) { return o->activeInHierarchy(); }))
+            cancel(d);
+    }
+}
+
 void Scene::start() {
     // Scene order: depth-first, parents before children, components in file order.
     m_order.clear();

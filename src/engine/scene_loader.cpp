@@ -25,6 +25,12 @@ struct Pending {
     json fields;
 };
 
+struct PendingDialog {
+    std::string file;
+    SceneObject* object;
+    json spec;
+};
+
 struct PendingButton {
     std::string file;
     SceneObject* object;
@@ -135,8 +141,8 @@ private:
             fail(file, (parent ? parent->path() + "/" : "") + name, "", "", "repeats a sibling's name");
         SceneObject* obj = parent ? parent->addChild(name) : m_scene.addRoot(name);
         const std::string path = obj->path();
-        static const std::set<std::string> known = {"name",  "active", "position",   "size",     "image",  "rawImage",
-                                                    "label", "button", "components", "children", "include"};
+        static const std::set<std::string> known = {"name",  "active", "position",   "size",     "image",   "rawImage",
+                                                    "label", "button", "components", "children", "include", "dialog"};
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!known.count(it.key())) fail(file, path, "", it.key(), "unknown key");
 
@@ -195,6 +201,7 @@ private:
             obj->addButton();
             if (j.contains("onClick")) m_buttons.push_back({file, obj, j["onClick"]});
         }
+        if (o.contains("dialog")) m_dialogs.push_back({file, obj, o["dialog"]});
         if (o.contains("components")) {
             if (!o["components"].is_array()) fail(file, path, "", "components", "expected an array");
             for (const auto& c : o["components"]) {
@@ -296,9 +303,41 @@ private:
         return ev;
     }
 
+    // "dialog": {"cancel": path of a button inside it, "owners": [paths of the screens it belongs to]};
+    // without owners it is cancelled only by the back key.
+    void resolveDialog(const PendingDialog& d) {
+        const std::string path = d.object->path();
+        const json& j = d.spec;
+        if (!j.is_object() || !j.contains("cancel") || !j["cancel"].is_string())
+            fail(d.file, path, "", "dialog", "needs \"cancel\": the path of its cancelling button");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "cancel" && it.key() != "owners")
+                fail(d.file, path, "", "dialog." + it.key(), "unknown key");
+        DialogLayer layer;
+        layer.layer = d.object;
+        SceneObject* cancel = m_scene.find(j["cancel"].get<std::string>());
+        bool inside = false;
+        for (SceneObject* p = cancel; p && !inside; p = p->parent()) inside = p == d.object;
+        if (!cancel || !cancel->button() || !inside)
+            fail(d.file, path, "", "dialog.cancel",
+                 "no button " + j["cancel"].get<std::string>() + " inside the dialog");
+        layer.cancel = cancel->button();
+        // A dialog inside its screen goes with it and needs no owners.
+        const json owners = j.contains("owners") ? j["owners"] : json::array();
+        if (!owners.is_array())
+            fail(d.file, path, "", "dialog.owners", "expected an array of the screens it belongs to");
+        for (const auto& o : owners) {
+            SceneObject* owner = o.is_string() ? m_scene.find(o.get<std::string>()) : nullptr;
+            if (!owner) fail(d.file, path, "", "dialog.owners", "no object " + o.dump());
+            layer.owners.push_back(owner);
+        }
+        m_scene.addDialog(std::move(layer));
+    }
+
     void resolve() {
         for (auto& b : m_buttons)
             b.object->button()->onClick = events(b.file, b.object->path(), "", "button.onClick", b.calls);
+        for (const auto& d : m_dialogs) resolveDialog(d);
         for (auto& p : m_pending) {
             for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
                 const std::string& field = it.key();
@@ -373,6 +412,7 @@ private:
     std::string m_dir;
     std::vector<Pending> m_pending;
     std::vector<PendingButton> m_buttons;
+    std::vector<PendingDialog> m_dialogs;
     int m_includes = 0;
 };
 

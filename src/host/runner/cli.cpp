@@ -37,9 +37,10 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             o.headless = true;
         else if (a == "--script")
             o.script = value();
-        else if (a == "--data")
+        else if (a == "--data") {
             o.dataDir = value();
-        else if (a == "--assets")
+            o.dataGiven = true;
+        } else if (a == "--assets")
             o.assetsDir = value();
         else if (a == "--scene" || a == "--fps") {
             const std::string v = value();
@@ -74,10 +75,8 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             o.language = v;
             o.languageGiven = true;
         } else if (a == "--help" || a == "-h") {
-            error =
-                "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
-                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]";
-            return false;
+            o.help = true;
+            return true;
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return false;
@@ -90,6 +89,13 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
     return true;
+}
+
+std::string usage() {
+    return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
+           "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
+           "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
+           "clock; assets/tour.scn walks through every screen and writes a screenshot of each.";
 }
 
 std::string languageOfLocale(const std::string& localeName) {
@@ -110,11 +116,12 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     cfg.deterministicRequests = o.headless;
     AppInstance app;
     app.engine = std::make_unique<engine::Engine>(cfg);
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
+    // Pictures stay inside a data folder that was named on the command line, as everything else does.
+    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
     return app;
 }
 
-int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Engine&, const std::string&)> screenshot) {
+int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
     CommonOptions o = opts;
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {
@@ -134,12 +141,12 @@ int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Eng
     }
     int rc = 2;
     try {
-        AppInstance app = makeApp(o, nullptr);
+        AppInstance app = makeApp(o, host);
         runner::Runner r(*app.engine, {o.script, 1000000 / o.fps}, std::cout, std::cerr);
         r.setAdsControl(app.ads);
-        if (screenshot) {
-            engine::Engine* e = app.engine.get();
-            r.setScreenshot([e, screenshot](const std::string& f) { return screenshot(*e, f); });
+        if (host) {
+            host->attach(*app.engine, app.ads);
+            r.setHostScreen(host);
         }
         if (!app.engine->start(o.scene)) {
             std::cerr << "the app cannot start: scene " << o.scene << " cannot be loaded" << std::endl;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "host/runner/runner.h"
 #include "standins/presenter.h"
 
 namespace host {
@@ -19,7 +20,12 @@ struct CommonOptions {
     std::string script;
     bool headless = false;
     bool tempData = false;
+    bool dataGiven = false;  // --data was on the command line
+    bool help = false;
 };
+
+// The command line's summary, for --help.
+std::string usage();
 
 // Parses the command line; on a bad one prints the reason and returns false.
 bool parseOptions(int argc, char** argv, CommonOptions& out, std::string& error);
@@ -31,9 +37,16 @@ struct AppInstance {
 };
 AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter);
 
-// Plays a script headless; `screenshot` draws the current frame into a PNG (empty when the build
-// has no renderer).
-int runHeadless(const CommonOptions& o, std::function<std::string(engine::Engine&, const std::string&)> screenshot);
+// The window's drawing and input without a window: the ads the stand-ins put on screen (the banner
+// among them) are drawn and take touches as in the window.
+class HeadlessHost : public standins::Presenter, public runner::HostScreen {
+public:
+    virtual void attach(engine::Engine& engine, standins::AdsControl* ads) = 0;
+};
+
+// Plays a script headless; `host` draws and takes input as the window would (null when the build has
+// no toolkit).
+int runHeadless(const CommonOptions& o, HeadlessHost* host);
 
 std::string defaultAssetsDir();
 

@@ -308,8 +308,43 @@ void Runner::exec(const Command& c) {
                 for (Component* k : comps) k->onDrag({0, dy});
         });
     } else if (v == "key") {
-        if (a[0].text != "back") throw Malformed("the only key is back");
-        m_engine.queueInput([this] { m_engine.setBackKeyDown(); });
+        if (a[0].text == "back") {
+            m_engine.queueInput([this] { m_engine.setBackKeyDown(); });
+            return;
+        }
+        if (a[0].text != "tab" && a[0].text != "shift-tab" && a[0].text != "enter" && a[0].text != "escape")
+            throw Malformed("the keys are back, escape, tab, shift-tab and enter");
+        if (!m_host) {
+            fail(c, "the window's keyboard handling", "not available in this build");
+            return;
+        }
+        m_host->key(a[0].text);
+    } else if (v == "press" || v == "slide" || v == "lift") {
+        SceneObject* o = object(0);
+        if (!o) return;
+        if (!m_host) {
+            fail(c, "the window's pointer handling", "not available in this build");
+            return;
+        }
+        if (v == "press")
+            m_host->fingerDown(*o);
+        else if (v == "slide")
+            m_host->fingerMove(*o);
+        else
+            m_host->fingerUp(*o);
+    } else if (v == "expect-focus" || v == "expect-no-focus") {
+        if (!m_host) {
+            fail(c, "the window's keyboard handling", "not available in this build");
+            return;
+        }
+        const SceneObject* f = m_host->focused();
+        if (v == "expect-no-focus") {
+            if (f) fail(c, "no focused button", "found " + f->path());
+            return;
+        }
+        SceneObject* o = object(0);
+        if (!o) return;
+        if (f != o) fail(c, "focus on " + o->path(), f ? "found " + f->path() : "found none");
     } else if (v == "show" || v == "hide") {
         SceneObject* o = object(0);
         if (!o) return;
@@ -530,11 +565,19 @@ void Runner::exec(const Command& c) {
         const int got = m_engine.scene() ? m_engine.scene()->index() : -1;
         if (got != n) fail(c, "scene " + a[0].text, "found " + std::to_string(got));
     } else if (v == "screenshot") {
-        if (!m_screenshot) {
+        if (!m_screenshot && !m_host) {
             fail(c, "a screenshot", "not available in this build");
             return;
         }
-        const std::string problem = m_screenshot(arg(0));
+        int width = 1080, height = 1920;
+        if (a.size() == 3) {
+            const long long w = integer(1), h = integer(2);
+            if (w < 16 || h < 16 || w > 4320 || h > 7680) throw Malformed("a screenshot is 16x16 to 4320x7680 pixels");
+            width = int(w), height = int(h);
+        } else if (a.size() != 1) {
+            throw Malformed("screenshot FILE [WIDTH HEIGHT]");
+        }
+        const std::string problem = m_host ? m_host->screenshot(arg(0), width, height) : m_screenshot(arg(0));
         if (!problem.empty()) fail(c, "a screenshot " + arg(0), problem);
     }
 }

@@ -14,6 +14,9 @@ const std::map<std::string, std::pair<int, int>>& verbs() {
         {"call", {1, 2}},
         {"tap", {1, 1}},
         {"pointer", {0, 0}},
+        {"press", {1, 1}},
+        {"slide", {1, 1}},
+        {"lift", {1, 1}},
         {"drag", {2, 3}},
         {"key", {1, 1}},
         {"show", {1, 1}},
@@ -42,7 +45,9 @@ const std::map<std::string, std::pair<int, int>>& verbs() {
         {"expect-file", {1, 3}},
         {"expect-no-file", {1, 1}},
         {"expect-scene", {1, 1}},
-        {"screenshot", {1, 1}},
+        {"screenshot", {1, 3}},
+        {"expect-focus", {1, 1}},
+        {"expect-no-focus", {0, 0}},
     };
     return v;
 }
