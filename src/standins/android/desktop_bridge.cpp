@@ -330,7 +330,8 @@ DesktopBridge::DesktopBridge(engine::Engine& engine, Presenter* presenter, std::
     : m_core(std::make_shared<Core>()) {
     m_core->engine = &engine;
     m_core->presenter = presenter;
-    m_core->opener = std::make_unique<ContentOpener>(engine.files().storagePath(), std::move(gameFolder), engine.log());
+    m_core->opener = std::make_unique<ContentOpener>(engine.files().storagePath(), std::move(gameFolder), engine.log(),
+                                                     [e = &engine](std::function<void()> a) { e->post(std::move(a)); });
     m_core->activity = std::make_shared<ObjectState>();
     m_core->activity->cls = kActivityClass;
     m_core->activity->id = 0;
