@@ -42,6 +42,9 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     if (!fs::is_directory(m_config.assetsDir, ec))
         throw std::runtime_error("The assets folder " + m_config.assetsDir + " does not exist");
     m_files = std::make_unique<LocalFiles>(m_config.assetsDir, storage);
+    // Temporaries of copies a kill cut short; the files under the real names are whole.
+    for (const std::string& name : sweepTemporaries(storage))
+        m_log.info("Removed " + name + ", left in app storage by a copy that did not finish");
     m_prefs = std::make_unique<SqlitePrefs>(m_config.dataDir + "/prefs.db", m_log);
     m_requests = std::make_unique<RequestWorker>([this](std::function<void()> a) { post(std::move(a)); });
     m_incoming = std::make_unique<LocalIncoming>(*this, m_config.deterministicRequests);
@@ -49,6 +52,7 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
 
 Engine::~Engine() {
     m_scene.reset();
+    m_hostPrefs.reset();
     m_ticks.clear();
     m_requests.reset();  // joins the workers before the queue goes
     m_admob.reset();
@@ -77,7 +81,7 @@ void Engine::setHandovers(std::unique_ptr<Handovers> h) {
 }
 
 Prefs& Engine::prefs() {
-    return *m_prefs;
+    return m_hostPrefs ? *m_hostPrefs : *m_prefs;
 }
 Files& Engine::files() {
     return *m_files;
@@ -212,6 +216,8 @@ void Engine::clickButton(Button& b) {
 void Engine::frame(std::int64_t time) {
     m_now = std::max(time, m_now);
     ++m_frame;
+    // Preference writes a busy or failing store could not take yet.
+    m_prefs->retryPending();
     // 1. Actions handed over from other threads.
     for (auto& tick : m_ticks) tick();
     if (m_config.deterministicRequests) m_requests->waitIdle();

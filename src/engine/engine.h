@@ -51,6 +51,8 @@ public:
     void setGallery(std::unique_ptr<GallerySaver> g);
     void setAndroid(std::unique_ptr<AndroidBridge> a);
     void setHandovers(std::unique_ptr<Handovers> h);
+    // A preference store of the host's own in place of the file's (tests: one that fails).
+    void setPrefs(std::unique_ptr<Prefs> prefs) { m_hostPrefs = std::move(prefs); }
     // Run at the start of every frame, before the main-thread queue: stand-ins that count their
     // latencies on the engine clock deliver here, so what they hand over is handled in that frame.
     void addFrameTick(std::function<void()> tick) { m_ticks.push_back(std::move(tick)); }
@@ -124,6 +126,7 @@ private:
     EngineConfig m_config;
     LogHub m_log;
     std::unique_ptr<SqlitePrefs> m_prefs;
+    std::unique_ptr<Prefs> m_hostPrefs;
     std::unique_ptr<LocalFiles> m_files;
     std::unique_ptr<RequestWorker> m_requests;
     std::unique_ptr<AdMobSdk> m_admob;

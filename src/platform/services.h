@@ -3,6 +3,7 @@
 // input of this frame, platform identity and the system services.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,9 @@ public:
     virtual void error(std::string_view line) = 0;
 };
 
-// Persistent integers by text key. Every write is committed before it returns.
+// Persistent integers by text key. Every write is committed before it returns; one the store cannot
+// take yet (another program holds it locked, the disk is full) is reported in the log, read back as
+// written for the rest of the run and saved as soon as the store takes it.
 class Prefs {
 public:
     virtual ~Prefs() = default;
@@ -30,7 +33,10 @@ public:
     virtual std::string assetsPath() const = 0;   // read-only assets folder
     virtual std::string storagePath() const = 0;  // the app's private storage folder
     virtual std::string join(std::string_view a, std::string_view b) const = 0;
+    // True only for a regular file: a folder under a file's name is no file.
     virtual bool exists(const std::string& path) const = 0;
+    // The size of a regular file, or nothing when there is none at the path.
+    virtual std::optional<std::uint64_t> fileSize(const std::string& path) const = 0;
     // Creates or replaces the file whole; the target never holds a partial file. Throws on failure.
     virtual void writeAll(const std::string& path, ByteView bytes) = 0;
     // Creates the folder and any missing parents; throws on failure.
