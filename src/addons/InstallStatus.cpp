@@ -11,6 +11,7 @@ std::string stageText(AddonStage stage, const char* part, const std::string& nam
 // What the game said of each pack of the file, one line each after its summary.
 std::string gameWords(const HandoverOutcome& outcome) {
     std::string out = outcome.headline;
+    if (!outcome.reason.empty()) out += (out.empty() ? "" : "\n") + outcome.reason;
     for (const PackOutcome& p : outcome.packs) {
         if (p.words.empty()) continue;
         if (!out.empty()) out += "\n";

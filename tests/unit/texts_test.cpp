@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "addons/AndroidContentOpenerWrapper.h"
 #include "addons/addon_stage.h"
+#include "addons_fixture.h"
 #include "catalogue/SelectMod.h"
 #include "config/Script.h"
 #include "engine_test_support.h"
@@ -146,13 +148,19 @@ protected:
         make(cfg);
         eng->setHandovers(std::move(fake));
         for (const char* key : unlocked) eng->prefs().setInt(key, 1);
+        if (handOver)
+            eng->setAndroid(std::make_unique<addons_test::FakeAndroid>(std::make_shared<addons_test::AndroidRecord>()));
         for (const std::string* file : storedFiles)
             writeText(eng->files().join(eng->files().storagePath(), *file), "pk");
+        for (const std::string* file : storedFiles)
+            if (handOver)
+                AndroidContentOpenerWrapper::OpenContent(eng->files().join(eng->files().storagePath(), *file));
         ASSERT_TRUE(eng->start(0));
         frames(1);
     }
     std::string text(const char* path) { return eng->scene()->find(path)->label()->text(); }
 
+    bool handOver = false;
     std::map<std::string, HandoverOutcome> outcomes;
     std::vector<const char*> unlocked;
     std::vector<const std::string*> storedFiles;
@@ -177,6 +185,13 @@ HandoverOutcome done(bool ok, const std::string& headline, const std::string& wo
     return o;
 }
 
+HandoverOutcome refused(const std::string& headline, const std::string& reason) {
+    HandoverOutcome o = done(false, headline, "");
+    o.packs.clear();
+    o.reason = reason;
+    return o;
+}
+
 TEST_F(InstallScreensTest, TheResultScreenTellsWhatTheGameMadeOfTheSelectedAddOn) {
     struct Case {
         const char* what;
@@ -191,9 +206,9 @@ TEST_F(InstallScreensTest, TheResultScreenTellsWhatTheGameMadeOfTheSelectedAddOn
          {"is in the game.", "Imported into Minecraft.", "Deepcave behaviours: new in the game.",
           "Behavior Packs and Resource Packs"}},
         {"refused",
-         done(false, "Minecraft could not import this file.", "Needs a newer game."),
+         refused("Minecraft could not import this file.", "It is not a pack of this game."),
          "Not installed",
-         {"could not be imported.", "Minecraft could not import this file.", "Needs a newer game.",
+         {"could not be imported.", "Minecraft could not import this file.", "It is not a pack of this game.",
           "Make sure Minecraft is up to date"}},
         {"still importing", pending(), "Importing...", {"Come back in a moment."}},
         {"nothing known", HandoverOutcome{}, "Ready to install", {"Open its page and tap Install"}},
@@ -212,6 +227,18 @@ TEST_F(InstallScreensTest, TheResultScreenTellsWhatTheGameMadeOfTheSelectedAddOn
             EXPECT_NE(text("Canvas/Text").find(s), std::string::npos) << text("Canvas/Text");
         EXPECT_EQ(text("Canvas/Text").rfind(Script::name2, 0), 0u) << "names the add-on first";
     }
+}
+
+TEST_F(InstallScreensTest, WhereThePlatformCannotTellTheOutcomeAHandedOverAddOnIsSaidToBeWithTheGame) {
+    unlocked = {"Mod3"};
+    storedFiles = {&Script::FileName3};
+    handOver = true;
+    SelectMod::MOD = 3;
+    startResult("selected");
+    EXPECT_EQ(text("Canvas/Title"), "Handed to Minecraft");
+    EXPECT_NE(text("Canvas/Text").find("Open the game: it imports the pack."), std::string::npos)
+        << text("Canvas/Text");
+    EXPECT_NE(text("Canvas/Text").find("Behavior Packs and Resource Packs"), std::string::npos);
 }
 
 TEST_F(InstallScreensTest, AnImportThatEndsWhileTheScreenIsShownIsToldAtOnceInTheDisplayLanguage) {
