@@ -5,6 +5,8 @@
 #include "catalogue/SelectMod.h"
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/registry.h"
+#include "platform/text_forms.h"
 #include "skins/SaveSkin.h"
 
 using ads_support::onMainThread;
@@ -91,7 +93,7 @@ void ADS::OnRewardedPaid(const AdValue& value) {
 
 void ADS::OnRewardEarned(const Reward& reward) {
     // Unlocks are granted at the impression, not here.
-    app().log().info("Rewarded ad granted a reward: " + ads_support::number(reward.amount));
+    app().log().info("Rewarded ad granted a reward: " + formatNumber(reward.amount));
 }
 
 void ADS::OnRewardedImpression() {
@@ -104,9 +106,7 @@ void ADS::OnRewardedImpression() {
         isDown = false;
         setShown(rewardFile, false);
         setShown(rewardFile_finish, false);
-        if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
-        if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
-        if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
+        if (const AddonEntry* addon = selectedAddon()) app().prefs().setInt(this->*addon->key, 1);
         startRoutine("save1", save1());
         startRoutine("e");
     }

@@ -1,5 +1,7 @@
 #include "core/BackToAddons.h"
 
+#include "platform/registry.h"
+
 void BackToAddons::describe(TypeBuilder<BackToAddons>& t) {
     t.field("scene", &BackToAddons::scene);
     t.field("first", &BackToAddons::first);

@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // The back key on the install scenes that lie outside the main scene: back to the add-ons list.
 // On those scenes `scene` names the main scene; the back key (Android, and the Windows editor while

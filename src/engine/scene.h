@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "../platform/registry.h"
@@ -90,6 +91,9 @@ private:
         std::string op;
     };
 
+    template <class Fn>
+    void guarded(Component& c, const char* hook, Fn&& fn);
+    void deliverActivations(const std::vector<Component*>& batch);
     void cancel(const DialogLayer& d);
     void step(Running& r, std::int64_t time, std::uint64_t frame);  // resume once, then file its wait
     void finish(Running& r);
@@ -111,6 +115,7 @@ private:
     std::uint64_t m_seq = 0;
     std::size_t m_live = 0;
     std::vector<std::size_t> m_freeSlots;
+    std::unordered_set<Component*> m_pendingActivation;  // activated, hook not yet called
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../platform/registry.h"
+#include "../platform/text_forms.h"
 #include "scene.h"
 
 namespace engine {
@@ -90,21 +91,9 @@ private:
     static Color color(const std::string& file, const std::string& obj, const json& v) {
         auto bad = [&] { fail(file, obj, "", "", "a colour is \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] in 0-255"); };
         if (v.is_string()) {
-            const std::string s = v.get<std::string>();
-            if ((s.size() != 7 && s.size() != 9) || s[0] != '#') bad();
-            unsigned vals[4] = {0, 0, 0, 255};
-            for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-                unsigned n = 0;
-                for (int k = 1; k <= 2; ++k) {
-                    const char c = s[i + static_cast<std::size_t>(k)];
-                    if (!std::isxdigit(static_cast<unsigned char>(c))) bad();
-                    n = n * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
-                                                           ? c - '0'
-                                                           : (std::tolower(c) - 'a' + 10));
-                }
-                vals[i / 2] = n;
-            }
-            return {vals[0] / 255.f, vals[1] / 255.f, vals[2] / 255.f, vals[3] / 255.f};
+            Color c;
+            if (!parseHexColor(v.get<std::string>(), c, true)) bad();
+            return c;
         }
         if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             float c[4] = {0, 0, 0, 255};

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "android_test_support.h"
+#include "platform/android.h"
+#include "platform/handover.h"
 
 using namespace testing_support;
 using nlohmann::json;

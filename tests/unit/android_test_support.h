@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "platform/android.h"
+#include "platform/handover.h"
 #include "standins/android/desktop_bridge.h"
 #include "standins/standins.h"
 

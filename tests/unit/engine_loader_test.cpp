@@ -1,6 +1,9 @@
 // The scene loader refuses a bad scene with a message that names where the fault is.
 #include "engine/scene.h"
 #include "engine_test_support.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 using testing_support::writeText;

@@ -1,10 +1,13 @@
 // The gallery saver of this machine: albums as folders under the pictures folder.
+#include "platform/gallery.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine_test_support.h"
+#include "platform/types.h"
 #include "standins/gallery/folder_gallery.h"
 #include "standins/standins.h"
 

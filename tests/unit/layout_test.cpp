@@ -7,6 +7,8 @@
 #include "host/ad_overlay.h"
 #include "host/render/scene_geometry.h"
 #include "host/window.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 #include "standins/standins.h"
 
 namespace {

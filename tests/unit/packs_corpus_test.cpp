@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "android_test_support.h"
+#include "platform/handover.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@ struct Shipped {
 const std::vector<Shipped> kShipped = {
     {"brevoxpack.mcaddon", {"behavior_packs/BrevoxFurnitureBP", "resource_packs/BrevoxFurnitureRP"}},
     {"brevoxpack2.mcaddon", {"behavior_packs/BrevoxMobsBP", "resource_packs/BrevoxMobsRP"}},
-    {"brevoxpack3.mcpack", {"resource_packs/brevoxpack3"}},
+    {"brevoxpack3.mcpack", {"behavior_packs/ProspectorToolsBP", "resource_packs/ProspectorToolsRP"}},
     {"brevoxpack4.mcpack", {"resource_packs/brevoxpack4"}},
     {"furn.mcpack", {"resource_packs/furn"}},
 };
@@ -39,7 +39,8 @@ std::string withPatchRaised(const std::string& bytes) {
         json m = json::parse(content);
         m["header"]["version"][2] = m["header"]["version"][2].get<int>() + 1;
         if (m.contains("dependencies"))
-            for (auto& d : m["dependencies"]) d["version"][2] = d["version"][2].get<int>() + 1;
+            for (auto& d : m["dependencies"])
+                if (d.contains("uuid")) d["version"][2] = d["version"][2].get<int>() + 1;
         content = m.dump(2);
     }
     return zipBytes(files);
@@ -75,8 +76,8 @@ TEST_F(ShippedPacksTest, EachImportsIntoTheGameFolderThenIsKeptThenReplacedByAHi
 
         openContent(path);
         for (const auto& line : openerLines())
-            EXPECT_TRUE(std::regex_match(line, std::regex("Content opener: skipped .* 1\\.0\\.0 from " + s.file +
-                                                          ": the game already holds version 1\\.0\\.0")))
+            EXPECT_TRUE(std::regex_match(line, std::regex("Content opener: skipped .* 1\\.1\\.0 from " + s.file +
+                                                          ": the game already holds version 1\\.1\\.0")))
                 << line;
 
         const std::string newer = "v2-" + s.file;
@@ -84,7 +85,7 @@ TEST_F(ShippedPacksTest, EachImportsIntoTheGameFolderThenIsKeptThenReplacedByAHi
         const auto replaced = openerLines();
         ASSERT_EQ(replaced.size(), s.folders.size());
         for (std::size_t i = 0; i < replaced.size(); ++i)
-            EXPECT_TRUE(replaced[i].ends_with(" 1.0.0 with 1.0.1 from " + newer + " in " + s.folders[i]))
+            EXPECT_TRUE(replaced[i].ends_with(" 1.1.0 with 1.1.1 from " + newer + " in " + s.folders[i]))
                 << replaced[i];
     }
     std::vector<std::string> all;
@@ -119,14 +120,18 @@ TEST(ShippedPacks, HoldTheirPacksWithDistinctUuidsAndEachBehaviourPackNeedsItsRe
         }
         for (const auto& [uuid, m] : byUuid) {
             if (m["modules"][0]["type"] != "data") continue;
-            ASSERT_EQ(m["dependencies"].size(), 1u);
-            const auto& dep = m["dependencies"][0];
+            // Besides a script module, one pack: its resource pack.
+            std::vector<json> packDeps;
+            for (const auto& d : m["dependencies"])
+                if (d.contains("uuid")) packDeps.push_back(d);
+            ASSERT_EQ(packDeps.size(), 1u);
+            const auto& dep = packDeps[0];
             ASSERT_TRUE(byUuid.count(dep["uuid"]));
             EXPECT_EQ(byUuid[dep["uuid"]]["modules"][0]["type"], "resources");
             EXPECT_EQ(byUuid[dep["uuid"]]["header"]["version"], dep["version"]);
         }
     }
-    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(count, 8u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/runner/cli.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 

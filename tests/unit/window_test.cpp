@@ -4,7 +4,11 @@
 #include "engine_test_support.h"
 #include "host/ad_overlay.h"
 #include "host/input_router.h"
+#include "platform/component.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/types.h"
 
 using testing_support::EngineTest;
 

@@ -8,20 +8,10 @@
 #include <sstream>
 
 #include "runner.h"
-#include "standins/standins.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
-
-std::string defaultAssetsDir() {
-    if (const char* env = std::getenv("BREVOX_ASSETS")) return env;
-#ifdef BREVOX_ASSETS_DIR
-    return BREVOX_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
 
 bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -74,6 +64,14 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             }
             o.language = v;
             o.languageGiven = true;
+        } else if (a == "--set") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == 0 || eq == std::string::npos) {
+                error = "--set takes NAME=TEXT, found '" + v + "'";
+                return false;
+            }
+            o.scriptValues[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
             return true;
@@ -94,8 +92,10 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
 std::string usage() {
     return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
            "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
+           "              [--set NAME=TEXT ...]\n"
            "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
-           "clock; assets/tour.scn walks through every screen and writes a screenshot of each.";
+           "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
+           "${NAME} in the script's texts a value.";
 }
 
 std::string languageOfLocale(const std::string& localeName) {
@@ -105,20 +105,6 @@ std::string languageOfLocale(const std::string& localeName) {
         (n == 2 || !std::isalpha(static_cast<unsigned char>(localeName[2]))))
         return localeName.substr(0, 2);
     return "unknown";
-}
-
-AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
-    engine::EngineConfig cfg;
-    cfg.assetsDir = o.assetsDir;
-    cfg.dataDir = o.dataDir;
-    cfg.platform = o.platform;
-    cfg.language = o.language;
-    cfg.deterministicRequests = o.headless;
-    AppInstance app;
-    app.engine = std::make_unique<engine::Engine>(cfg);
-    // Pictures stay inside a data folder that was named on the command line, as everything else does.
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
-    return app;
 }
 
 int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
@@ -142,7 +128,7 @@ int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
     int rc = 2;
     try {
         AppInstance app = makeApp(o, host);
-        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps}, std::cout, std::cerr);
+        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps, o.scriptValues}, std::cout, std::cerr);
         r.setAdsControl(app.ads);
         if (host) {
             host->attach(*app.engine, app.ads);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "engine/engine.h"
+#include "platform/text_forms.h"
 
 namespace standins {
 
@@ -174,7 +175,7 @@ std::string describe(const JavaValue& v) {
         case 2:
             return std::to_string(std::get<std::int64_t>(v));
         case 3:
-            return engine::formatNumber(std::get<double>(v));
+            return formatNumber(std::get<double>(v));
         case 4:
             return quote(std::get<std::string>(v));
         default: {
