@@ -112,7 +112,10 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
       m_thread([this] { worker(); }) {
     // What an import killed with the app left behind is finished or removed before anything else,
     // so the game does not find a pair at two versions until the next import.
-    m_jobs.push_back([game = m_game] { packs::Importer(game).recover(); });
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back([game = m_game] { packs::Importer(game).recover(); });
+    }
     m_wake.notify_one();
 }
 
