@@ -61,11 +61,13 @@ void InstallOutcome::describe(TypeBuilder<InstallOutcome>& t) {
     t.op("Close", &InstallOutcome::Close);
 }
 
-void InstallOutcome::onFrame() {
+// Told of every change of an outcome; costs nothing in the frames between.
+void InstallOutcome::onSceneStart() {
+    app().handovers().watch(alive(), [this] { refresh(); });
+}
+
+void InstallOutcome::refresh() {
     Handovers& handovers = app().handovers();
-    const std::uint64_t changes = handovers.changes();
-    if (changes == m_changes) return;
-    m_changes = changes;
 
     const DisplayLanguage language = displayLanguage();
     const char* code = languageCode(language);

@@ -16,10 +16,10 @@ public:
     TextLabel* body = nullptr;
     TextLabel* closeText = nullptr;
 
-    void onFrame() override;
+    void onSceneStart() override;
     void Close();
 
 private:
-    std::uint64_t m_changes = 0;
+    void refresh();
     std::uint64_t m_shown = 0;  // serial of the hand-over on the card
 };

@@ -32,13 +32,16 @@ public:
         }
         return it->second;
     }
-    std::uint64_t changes() const override { return changed; }
+    void watch(std::weak_ptr<const void> owner, std::function<void()> changed) override {
+        watchers.emplace_back(std::move(owner), std::move(changed));
+    }
     void set(HandoverOutcome o) {
         outcomes[o.file] = o;
-        ++changed;
+        for (const auto& [owner, tell] : watchers)
+            if (!owner.expired()) tell();
     }
     std::map<std::string, HandoverOutcome> outcomes;
-    std::uint64_t changed = 0;
+    std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> watchers;
     mutable int asked = 0;
     mutable std::set<std::string> languages;
 };
@@ -48,10 +51,13 @@ protected:
     void start(const std::string& language = "en") {
         engine::EngineConfig cfg;
         cfg.language = language;
-        startWith(kScene, cfg);
+        writeText(assets + "/scenes/scenes.json", R"({"scenes": {"0": "s0.json"}})");
+        writeText(assets + "/scenes/s0.json", kScene);
+        make(cfg);
         auto h = std::make_unique<FakeHandovers>();
         fake = h.get();
         eng->setHandovers(std::move(h));
+        ASSERT_TRUE(eng->start(0));
     }
     SceneObject* object(const std::string& path) { return eng->scene()->find(path); }
     std::string text(const std::string& path) { return object(path)->label()->text(); }
@@ -72,6 +78,7 @@ TEST_F(InstallOutcomeTest, ShowsNothingWhereThePlatformCannotTell) {
     frames(3);
     EXPECT_FALSE(object("Root/Panel")->activeSelf());
     EXPECT_EQ(fake->asked, 0);  // nothing changed, nothing asked
+    EXPECT_EQ(fake->watchers.size(), 1u);
 }
 
 TEST_F(InstallOutcomeTest, ShowsThePendingImportThenItsOutcomeAndCloses) {
@@ -97,7 +104,7 @@ TEST_F(InstallOutcomeTest, ShowsThePendingImportThenItsOutcomeAndCloses) {
               "\xE2\x80\xA2 behaviour pack BP imported\n\xE2\x80\xA2 RP was not imported: broken");
     const int asked = fake->asked;
     frames(5);
-    EXPECT_EQ(fake->asked, asked);  // idle frames ask nothing
+    EXPECT_EQ(fake->asked, asked);  // frames between changes ask nothing
 
     auto* card = static_cast<InstallOutcome*>(eng->scene()->find("Root")->components()[0]);
     card->Close();
