@@ -6,6 +6,8 @@
 #include "config/Script.h"
 #include "core/ADS.h"
 #include "skins/SaveSkin.h"
+#include "skins/SkinGift.h"
+#include "skins/skin_pack.h"
 
 using ads_support::onMainThread;
 
@@ -108,6 +110,9 @@ void ADS::OnRewardedImpression() {
         if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
         if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
         startRoutine("save1", save1());
+        // Skin 1 comes with every add-on: it is the user's to send to the game too.
+        skins::rememberUnlocked(1);
+        SkinGift::giftSaved();
         startRoutine("e");
     }
 
@@ -126,6 +131,8 @@ void ADS::OnRewardedImpression() {
     for (bool* picked : skins) {
         if (!*picked) continue;
         setShown(reward1, false);
+        // The save goes by the skin picked last, and so does the unlock.
+        skins::rememberUnlocked(SaveSkin::skinNumber);
         StartSave1_9();
         *picked = false;
         startRoutine("e");

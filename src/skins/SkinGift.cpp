@@ -1,0 +1,37 @@
+#include "skins/SkinGift.h"
+
+#include "skins/skin_texts.h"
+
+namespace {
+constexpr double kShownSeconds = 3;
+constexpr int kGiftSkin = 1;
+}  // namespace
+
+void SkinGift::describe(TypeBuilder<SkinGift>& t) {
+    t.field("toast", &SkinGift::toast);
+    t.field("toastText", &SkinGift::toastText);
+    t.op("AdClosed", &SkinGift::AdClosed);
+    t.routine("ShowGift", &SkinGift::ShowGift);
+    t.classField("giftPending", &giftPending);
+    t.reset([] { giftPending = false; });
+}
+
+void SkinGift::AdClosed() {
+    if (!giftPending) return;
+    giftPending = false;
+    startRoutine("ShowGift", ShowGift());
+}
+
+Routine SkinGift::ShowGift() {
+    std::string text = skins::skinTexts().gift;
+    const std::string name = skins::skinName(kGiftSkin, displayLanguage());
+    if (auto at = text.find("{name}"); at != std::string::npos) text.replace(at, 6, name);
+    if (toastText) toastText->setText(text);
+    setShown(toast, true);
+    setShown(toastText, true);
+    co_await WaitSeconds{kShownSeconds};
+    setShown(toast, false);
+    setShown(toastText, false);
+}
+
+REGISTER_COMPONENT(SkinGift)

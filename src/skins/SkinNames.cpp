@@ -1,0 +1,18 @@
+#include "skins/SkinNames.h"
+
+#include "skins/SaveSkin.h"
+#include "skins/skin_texts.h"
+
+void SkinNames::describe(TypeBuilder<SkinNames>& t) {
+    t.field("names", &SkinNames::names);
+    t.field("picked", &SkinNames::picked);
+}
+
+void SkinNames::onActivated() {
+    const DisplayLanguage language = displayLanguage();
+    for (std::size_t i = 0; i < names.size() && i < 9; ++i)
+        if (names[i] && names[i]->label()) names[i]->label()->setText(skins::skinName(int(i) + 1, language));
+    if (picked) picked->setText(skins::skinName(SaveSkin::skinNumber, language));
+}
+
+REGISTER_COMPONENT(SkinNames)

@@ -1,0 +1,124 @@
+#include "skins/SkinPack.h"
+
+#include <exception>
+
+#include "addons/AndroidContentOpenerWrapper.h"
+#include "skins/skin_pack.h"
+#include "skins/skin_saves.h"
+#include "skins/skin_texts.h"
+
+namespace {
+
+const char* languageCode(DisplayLanguage language) {
+    switch (language) {
+        case DisplayLanguage::Russian:
+            return "ru";
+        case DisplayLanguage::Spanish:
+            return "es";
+        case DisplayLanguage::Portuguese:
+            return "pt";
+        case DisplayLanguage::Arabic:
+            return "ar";
+        case DisplayLanguage::English:
+            break;
+    }
+    return "en";
+}
+
+HandoverOutcome latestOutcome() {
+    return app().handovers().latest(skins::kSkinPackFile, languageCode(displayLanguage()));
+}
+
+}  // namespace
+
+void SkinPack::describe(TypeBuilder<SkinPack>& t) {
+    t.field("sendButton", &SkinPack::sendButton);
+    t.field("sendLabel", &SkinPack::sendLabel);
+    t.field("outcome", &SkinPack::outcome);
+    t.field("outcomeTitle", &SkinPack::outcomeTitle);
+    t.field("outcomeText", &SkinPack::outcomeText);
+    t.field("okLabel", &SkinPack::okLabel);
+    t.op("SendToGame", &SkinPack::SendToGame);
+    t.op("CloseOutcome", &SkinPack::CloseOutcome);
+    t.routine("SendSkinPack", &SkinPack::SendSkinPack);
+}
+
+void SkinPack::onActivated() {
+    const skins::SkinTexts& texts = skins::skinTexts();
+    if (sendLabel) sendLabel->setText(texts.send);
+    if (okLabel) okLabel->setText(texts.ok);
+    setShown(sendButton, !skins::unlockedSkins().empty());
+}
+
+void SkinPack::SendToGame() {
+    if (m_sending) return;
+    if (skins::unlockedSkins().empty()) {
+        // The button is hidden then; a call from elsewhere changes nothing.
+        setShown(sendButton, false);
+        return;
+    }
+    startRoutine("SendSkinPack", SendSkinPack());
+}
+
+void SkinPack::CloseOutcome() {
+    setShown(outcome, false);
+}
+
+void SkinPack::tell(const std::string& title, const std::string& text) {
+    if (outcomeTitle) outcomeTitle->setText(title);
+    if (outcomeText) outcomeText->setText(text);
+    setShown(outcome, true);
+}
+
+Routine SkinPack::SendSkinPack() {
+    m_sending = true;
+    const skins::SkinTexts& texts = skins::skinTexts();
+    tell(texts.send, texts.sending);
+    Files& files = app().files();
+    std::vector<skins::SkinPicture> pictures;
+    bool readAll = true;
+    for (int k : skins::unlockedSkins()) {
+        AssetRequest request(files.join(files.assetsPath(), skins::pictureName(k)));
+        co_await request;
+        if (request.isNetworkError() || request.isHttpError()) {
+            app().log().info(request.error());
+            readAll = false;
+        } else {
+            const ByteView png = request.data();
+            pictures.push_back({k, std::vector<std::uint8_t>(png.begin(), png.end())});
+        }
+        request.release();
+    }
+    const std::string path = files.join(files.storagePath(), skins::kSkinPackFile);
+    const std::uint64_t before = latestOutcome().serial;
+    bool handed = false;
+    if (readAll) {
+        try {
+            files.writeAll(path, skins::buildSkinPack(pictures));
+            app().log().info("Skin pack with " + std::to_string(pictures.size()) + " skins, version " +
+                             skins::versionText(pictures.size()));
+            AndroidContentOpenerWrapper::OpenContent(path);
+            handed = true;
+        } catch (const std::exception& e) {
+            app().log().error(std::string("Skin pack not handed to the game: ") + e.what());
+        }
+    }
+    if (!handed) {
+        m_sending = false;
+        tell(texts.failedTitle, texts.failedText);
+        co_return;
+    }
+    // The desktop's opener imports the pack and reports it; a phone's game does it out of sight.
+    co_await WaitUntil{[] { return latestOutcome().state != HandoverOutcome::State::Pending; }};
+    m_sending = false;
+    const HandoverOutcome o = latestOutcome();
+    if (o.state != HandoverOutcome::State::Done || o.serial <= before) {
+        tell(texts.sentTitle, texts.sentText);
+        co_return;
+    }
+    std::string words;
+    for (const PackOutcome& p : o.packs) words += (words.empty() ? "" : "\n") + p.words;
+    tell(o.headline, words);
+}
+
+REGISTER_COMPONENT(SkinPack)
