@@ -74,6 +74,8 @@ Routine SkinPack::SendSkinPack() {
     m_sending = true;
     const skins::SkinTexts& texts = skins::skinTexts();
     tell(texts.send, texts.sending);
+    // A later hand-over has a higher serial: what the platform knew before is not this pack's outcome.
+    const std::uint64_t before = latestOutcome().serial;
     Files& files = app().files();
     std::vector<skins::SkinPicture> pictures;
     bool readAll = true;
@@ -90,7 +92,6 @@ Routine SkinPack::SendSkinPack() {
         request.release();
     }
     const std::string path = files.join(files.storagePath(), skins::kSkinPackFile);
-    const std::uint64_t before = latestOutcome().serial;
     bool handed = false;
     if (readAll) {
         try {
