@@ -167,16 +167,21 @@ const char* kSkinsScene = R"({"objects": [{"name": "Skins", "active": false, "co
 
 class SkinPackScreen : public AddonsTest {
 protected:
-    void start() {
+    // With the machine's own content opener and outcomes when `desktop`, else recording fakes of both.
+    void start(bool desktop = false) {
         make();
         standins::install(*eng, {data, true, nullptr});
-        eng->setAndroid(std::make_unique<addons_test::FakeAndroid>(android));
-        auto h = std::make_unique<FakeHandovers>(outcome);
-        handovers = h.get();
-        eng->setHandovers(std::move(h));
+        if (!desktop) {
+            eng->setAndroid(std::make_unique<addons_test::FakeAndroid>(android));
+            auto h = std::make_unique<FakeHandovers>(outcome);
+            handovers = h.get();
+            eng->setHandovers(std::move(h));
+        }
         writeText(assets + "/scenes/scenes.json", R"({"scenes": {"0": "s0.json"}})");
         writeText(assets + "/scenes/s0.json", kSkinsScene);
-        for (int k = 1; k <= 9; ++k) asset(skins::pictureName(k), "picture " + std::to_string(k));
+        // The shipped pictures, as the game is handed them.
+        for (int k = 1; k <= 9; ++k)
+            asset(skins::pictureName(k), readText(std::string(BREVOX_ASSETS_DIR) + "/" + skins::pictureName(k)));
         ASSERT_TRUE(eng->start(0));
         frames(1);
     }
@@ -226,7 +231,12 @@ TEST_F(SkinPackScreen, SendingWritesThePackHandsItOverAndTellsWhatTheGameDid) {
     EXPECT_EQ(std::get<std::string>(android->staticCalls[0].second[1]), path);
     const std::string bytes = stored(skins::kSkinPackFile);
     EXPECT_EQ(bytes, [] {
-        auto b = skins::buildSkinPack(pictures({2, 5}));
+        std::vector<skins::SkinPicture> two;
+        for (int k : {2, 5}) {
+            const std::string png = readText(std::string(BREVOX_ASSETS_DIR) + "/" + skins::pictureName(k));
+            two.push_back({k, std::vector<std::uint8_t>(png.begin(), png.end())});
+        }
+        auto b = skins::buildSkinPack(two);
         return std::string(b.begin(), b.end());
     }());
     // The serial did not move: what the platform knows is an older hand-over, not this one.
@@ -272,6 +282,46 @@ TEST_F(SkinPackScreen, AMissingPictureOrAFailingOpenerSaysThePackWasNotSent) {
     const auto lines = logText();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Skin pack not handed to the game: activity not ready"),
               lines.end());
+}
+
+// The app's skin packs in the game folder: the version of each, with the pictures it holds.
+struct InGame {
+    nlohmann::json version;
+    std::vector<std::string> pictures;
+    bool operator==(const InGame&) const = default;
+};
+std::vector<InGame> appSkinPacks(const std::string& gameFolder) {
+    std::vector<InGame> found;
+    const std::filesystem::path packs = std::filesystem::path(gameFolder) / "skin_packs";
+    if (!std::filesystem::exists(packs)) return found;
+    for (const auto& dir : std::filesystem::directory_iterator(packs)) {
+        const auto manifest = dir.path() / "manifest.json";
+        if (!std::filesystem::exists(manifest)) continue;
+        const auto m = nlohmann::json::parse(readText(manifest.string()), nullptr, false);
+        if (m.is_discarded() || m["header"]["uuid"] != skins::kSkinPackUuid) continue;
+        InGame pack{m["header"]["version"], {}};
+        for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+            if (f.path().extension() == ".png") pack.pictures.push_back(f.path().filename().string());
+        std::sort(pack.pictures.begin(), pack.pictures.end());
+        found.push_back(pack);
+    }
+    return found;
+}
+
+TEST_F(SkinPackScreen, TheDesktopsOpenerImportsThePackAndReplacesItWhenOneMoreSkinIsAdded) {
+    start(true);
+    const std::string game = data + "/game/games/com.mojang";
+    skins::rememberUnlocked(2);
+    pack().SendToGame();
+    frames(5);
+    EXPECT_EQ(appSkinPacks(game), (std::vector<InGame>{{nlohmann::json::array({1, 0, 1}), {"brevoxskin2.png"}}}));
+    skins::rememberUnlocked(6);
+    pack().CloseOutcome();
+    pack().SendToGame();
+    frames(5);
+    EXPECT_EQ(appSkinPacks(game),
+              (std::vector<InGame>{{nlohmann::json::array({1, 0, 2}), {"brevoxskin2.png", "brevoxskin6.png"}}}))
+        << "one pack in the game, at the higher version";
 }
 
 }  // namespace
