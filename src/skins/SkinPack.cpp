@@ -48,6 +48,8 @@ void SkinPack::onActivated() {
     if (sendLabel) sendLabel->setText(texts.send);
     if (okLabel) okLabel->setText(texts.ok);
     setShown(sendButton, !skins::unlockedSkins().empty());
+    // An outcome left open when the user went elsewhere is old news on coming back.
+    if (!m_sending) setShown(outcome, false);
 }
 
 void SkinPack::SendToGame() {

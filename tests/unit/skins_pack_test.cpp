@@ -259,8 +259,8 @@ TEST_F(SkinPackScreen, SendingWritesThePackHandsItOverAndTellsWhatTheGameDid) {
     EXPECT_TRUE(active("Skins/Outcome"));
     EXPECT_EQ(label("Skins/Outcome/Title"), "Imported into the game");
     EXPECT_EQ(label("Skins/Outcome/Text"), "Brevox Skins replaced the older one.");
-    pack().CloseOutcome();
-    EXPECT_FALSE(active("Skins/Outcome"));
+    showScreen();
+    EXPECT_FALSE(active("Skins/Outcome")) << "coming back to the screen, the old outcome is gone";
 }
 
 TEST_F(SkinPackScreen, AMissingPictureOrAFailingOpenerSaysThePackWasNotSent) {
