@@ -109,10 +109,10 @@ void ADS::OnRewardedImpression() {
         if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
         if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
         if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
-        startRoutine("save1", save1());
-        // Skin 1 comes with every add-on: it is the user's to send to the game too.
+        // Skin 1 comes with every add-on as a gift: it is the user's to send to the game too.
         skins::rememberUnlocked(1);
         SkinGift::giftSaved();
+        startRoutine("save1", save1());
         startRoutine("e");
     }
 
