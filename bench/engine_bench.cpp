@@ -18,7 +18,9 @@
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
 #include "host/runner/cli.h"
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,11 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/platform.h"
+#include "platform/asset_request.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/services.h"
 
 namespace fs = std::filesystem;
 

@@ -73,10 +73,6 @@ def clamp(v):
 
 
 # 16x16 sprites; '.' is transparent.
-SOFA = ["................", "................", "................", "................",
-        "..RR........RR..", "..RRRRRRRRRRRR..", "..RrrrrrrrrrrR..", "..RrrrrrrrrrrR..",
-        ".RRRRRRRRRRRRRR.", ".RrrrrrrrrrrrrR.", ".RrrrrrrrrrrrrR.", ".RRRRRRRRRRRRRR.",
-        ".RR..........RR.", ".BB..........BB.", ".BB..........BB.", "................"]
 LAMP = ["......YYYY......", ".....YYYYYY.....", "....YYYYYYYY....", "...YYYYYYYYYY...",
         "...YYYYYYYYYY...", "......BBBB......", ".......BB.......", ".......BB.......",
         ".......BB.......", ".......BB.......", ".......BB.......", ".......BB.......",
@@ -90,9 +86,9 @@ CRAB = ["................", "................", ".CC..........CC.", "CCCC.......
         "..CCPPPPPPPPCC..", ".CCPPPPPPPPPPCC.", ".CPPPPPPPPPPPPC.", ".CCCCCCCCCCCCCC.",
         ".C.C.C....C.C.C.", "C..C..C..C..C..C", "................", "................"]
 HAMMER = ["................", ".SSSSSSSSSSSS...", ".SsssssssssssS..", ".SsssssssssssS..",
-          ".SSSSSSSSSSSS...", "......WW........", "......WW........", "......WW........",
-          "......WW........", "......WW........", "......WW........", "......WW........",
-          "......WW........", "......WW........", "......WW........", "................"]
+          ".SSSSSSSSSSSS...", "......BB........", "......BB........", "......BB........",
+          "......BB........", "......BB........", "......BB........", "......BB........",
+          "......BB........", "......BB........", "......BB........", "................"]
 PICK = ["................", "...DDDDDDDDD....", "..DD...WW...DD..", ".DD....WW....DD.",
         ".D.....WW.....D.", "D......WW......D", ".......WW.......", ".......WW.......",
         ".......WW.......", ".......WW.......", ".......WW.......", ".......WW.......",
@@ -101,7 +97,44 @@ STAR = [".......YY.......", "......YYYY......", "......YYYY......", ".....YYYYYY
         "YYYYYYYYYYYYYYYY", ".YYYYYYYYYYYYYY.", "..YYYYYYYYYYYY..", "...YYYYYYYYYY...",
         "....YYYYYYYY....", "...YYYYYYYYYY...", "...YYYYYYYYYY...", "..YYYYY..YYYYY..",
         "..YYYY....YYYY..", ".YYY........YYY.", ".YY..........YY.", "................"]
-PAL = {'R': '#B8433A', 'r': '#E06A55', 'B': '#6B4A2B', 'Y': '#FFD54A', 'W': '#EDE6D6', 'K': '#3A2E2A',
+# The Brevox Add-ons furniture, side on.
+TABLE = ["................", "................", "................", "................",
+         "................", "OOOOOOOOOOOOOOOO", "oooooooooooooooo", "OOOOOOOOOOOOOOOO",
+         ".OO..........OO.", ".OO..........OO.", ".OO..........OO.", ".OO..........OO.",
+         ".OO..........OO.", ".OO..........OO.", ".OO..........OO.", "................"]
+CHAIR = ["..OO............", "..OO............", "..OO............", "..OO............",
+         "..OO............", "..OO............", "..OOOOOOOOOOOO..", "..oooooooooooo..",
+         "..OO........OO..", "..OO........OO..", "..OO........OO..", "..OO........OO..",
+         "..OO........OO..", "..OO........OO..", "................", "................"]
+BOOKCASE = ["OOOOOOOOOOOOOOOO", "ORGGUYRR.GUUYRRO", "ORGGUYRR.GUUYRRO", "ORGGUYRRGGUUYRRO",
+            "ORGGUYRRGGUUYRRO", "ORGGUYRRGGUUYRRO", "OOOOOOOOOOOOOOOO", "OUUY.RRGGYUU.RGO",
+            "OUUYRRRGGYUUGRGO", "OUUYRRRGGYUUGRGO", "OUUYRRRGGYUUGRGO", "OUUYRRRGGYUUGRGO",
+            "OOOOOOOOOOOOOOOO", "OooooooooooooooO", "OooooooooooooooO", "OOOOOOOOOOOOOOOO"]
+# Deepcave Creatures: the owl and the worm (the moth and the crab are above).
+OWL = ["................", "...VV......VV...", "...VVVVVVVVVV...", "..VVEEVVVVEEVV..",
+       "..VVEKVVVVKEVV..", "..VVVVVYYVVVVV..", "..VVVVVYYVVVVV..", "..VVwwwwwwwwVV..",
+       "..VVwwwwwwwwVV..", "..VVwwwwwwwwVV..", "...VwwwwwwwwV...", "...VVwwwwwwVV...",
+       "....VVVVVVVV....", ".....YY..YY.....", "....YYY..YYY....", "................"]
+WORM = ["................", "................", "................", "................",
+        "................", "................", ".........MMMMM..", "..MMMM..MmmmmmM.",
+        ".MmmmmMMmmmmKmmM", "MmmmmmmmmmmmmmmM", "MmmmmmmmmmmmmmmM", ".MmmmmMMmmmmmmM.",
+        "..MMMM..MMMMMM..", "................", "................", "................"]
+# Prospector Tools: the excavator and the lumber axe (the hammer is above).
+SHOVEL = ["......SSSS......", ".....SssssS.....", ".....SssssS.....", ".....SssssS.....",
+          ".....SssssS.....", "......SssS......", ".......BB.......", ".......BB.......",
+          ".......BB.......", ".......BB.......", ".......BB.......", ".......BB.......",
+          ".......BB.......", "......BBBB......", "......B..B......", "......BBBB......"]
+AXE = ["................", ".SSS...BB...SSS.", "SsssS..BB..SsssS", "SssssSSBBSSssssS",
+       "SssssSSBBSSssssS", "SsssS..BB..SsssS", ".SSS...BB...SSS.", ".......BB.......",
+       ".......BB.......", ".......BB.......", ".......BB.......", ".......BB.......",
+       ".......BB.......", ".......BB.......", ".......BB.......", "................"]
+COMPASS = ["................", ".....SSSSSS.....", "...SSssssssSS...", "..SsWWWWWWWWsS..",
+           "..SWWWWWWWDDWS..", ".SsWWWWWWDDWWsS.", ".SWWWWWWDDWWWWS.", ".SWWWWWDDWWWWWS.",
+           ".SWWWWWRRWWWWWS.", ".SWWWWRRWWWWWWS.", ".SsWWRRWWWWWWsS.", "..SWWWWWWWWWWS..",
+           "..SsWWWWWWWWsS..", "...SSssssssSS...", ".....SSSSSS.....", "................"]
+PAL = {'O': '#A0713F', 'o': '#C9955C', 'G': '#4E9A4E', 'U': '#3F6FB5', 'V': '#6B5038', 'w': '#D9C09A',
+       'E': '#F0C850', 'M': '#8C5A50', 'm': '#C87864',
+       'R': '#B8433A', 'r': '#E06A55', 'B': '#6B4A2B', 'Y': '#FFD54A', 'W': '#EDE6D6', 'K': '#3A2E2A',
        'C': '#D9534F', 'P': '#F29B7E', 'S': '#8E99A3', 's': '#C5CED6', 'D': '#5EE0E6'}
 
 
@@ -120,15 +153,27 @@ def ground(c, y, size, rng, top='#5FA83A', under='#8A5A36'):
             c.block(x, yy, size, under, rng)
 
 
-def preview(path, sprite, seed, skytop, skybot, extra=None):
+def preview(path, sprite, seed, skytop, skybot, left=None, right=None, top='#5FA83A', under='#8A5A36'):
     rng = random.Random(seed)
     c = Canvas(640, 480, skybot)
     sky(c, skytop, skybot, 352)
-    ground(c, 352, 64, rng)
+    ground(c, 352, 64, rng, top, under)
     c.sprite(sprite, PAL, 320 - 96, 352 - 192, 12)
-    if extra:
-        c.sprite(extra, PAL, 40, 352 - 96, 6)
-        c.sprite(extra, PAL, 640 - 136, 352 - 96, 6)
+    if left:
+        c.sprite(left, PAL, 40, 352 - 96, 6)
+    if right:
+        c.sprite(right, PAL, 640 - 136, 352 - 96, 6)
+    return c.png(path)
+
+
+def bonus_slot(path, seed):
+    """The bonus texture pack: its stone, dirt and cobblestone, with a star."""
+    rng = random.Random(seed)
+    c = Canvas(256, 256, '#1B2A3A')
+    c.block(8, 8, 116, '#7D7D80', rng, texel=12, spots=[(i, i, (95, 95, 100)) for i in range(0, 9, 3)])
+    c.block(132, 8, 116, '#78553A', rng, texel=12)
+    c.block(8, 132, 116, '#6E6E70', rng, texel=12, spots=[(2, 5, (70, 70, 75)), (6, 2, (70, 70, 75))])
+    c.sprite(STAR, PAL, 136, 136, 7)
     return c.png(path)
 
 
@@ -168,16 +213,17 @@ def main():
         c.block(30 + (k % 3) * 184, 30 + (k // 3) * 184, 176, base, rng, texel=22, spots=spots)
     sizes['splash_blocks.png'] = c.png(os.path.join(out, 'splash_blocks.png'))
 
-    put('mod1_preview1.png', preview, SOFA, 11, '#7EC8F0', '#CDEBFA', LAMP)
-    put('mod1_preview2.png', preview, LAMP, 12, '#F0B37E', '#FAE3CD', SOFA)
-    put('mod2_preview1.png', preview, MOTH, 21, '#1E2433', '#39445E', CRAB)
-    put('mod2_preview2.png', preview, CRAB, 22, '#2B2240', '#4F3F70', MOTH)
-    put('mod3_preview1.png', preview, HAMMER, 31, '#6FA8DC', '#B9D7F0', PICK)
-    put('mod3_preview2.png', preview, PICK, 32, '#8FB8A0', '#D0E6D8', HAMMER)
-    put('mod1_slot.png', slot, SOFA, '#F2D7A0', 41)
+    # What each pack holds: the furniture, the four creatures in a cave, the four tools.
+    put('mod1_preview1.png', preview, TABLE, 11, '#7EC8F0', '#CDEBFA', CHAIR, LAMP)
+    put('mod1_preview2.png', preview, BOOKCASE, 12, '#F0B37E', '#FAE3CD', LAMP, CHAIR)
+    put('mod2_preview1.png', preview, MOTH, 21, '#1E2433', '#39445E', CRAB, OWL, '#5A5A66', '#3A3A44')
+    put('mod2_preview2.png', preview, WORM, 22, '#2B2240', '#4F3F70', OWL, CRAB, '#5A5A66', '#3A3A44')
+    put('mod3_preview1.png', preview, HAMMER, 31, '#6FA8DC', '#B9D7F0', SHOVEL, AXE)
+    put('mod3_preview2.png', preview, COMPASS, 32, '#8FB8A0', '#D0E6D8', AXE, HAMMER)
+    put('mod1_slot.png', slot, CHAIR, '#F2D7A0', 41)
     put('mod2_slot.png', slot, MOTH, '#4F3F70', 42)
-    put('mod3_slot.png', slot, PICK, '#8E99A3', 43)
-    put('mod4_slot.png', slot, STAR, '#3C6E2E', 44)
+    put('mod3_slot.png', slot, HAMMER, '#8E99A3', 43)
+    put('mod4_slot.png', bonus_slot, 44)
 
     # Backgrounds: day hills, a cave wall with ores, a starry night.
     rng = random.Random(51)

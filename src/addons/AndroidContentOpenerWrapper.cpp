@@ -1,5 +1,7 @@
 #include "addons/AndroidContentOpenerWrapper.h"
 
+#include "platform/services.h"
+
 void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath) {
     if (filePath.empty() || !app().files().exists(filePath)) {
         app().log().error("File does not exist at path or permission denied: " + filePath);

@@ -52,56 +52,6 @@ void InstallProgress::startOrLoad(bool counted, int nextScene) {
     startRoutine("load");
 }
 
-void LoadFile::describe(TypeBuilder<LoadFile>& t) {
-    describeFields(t);
-    t.op("LoadingFile", &LoadFile::LoadingFile);
-    t.routine("load", &LoadFile::load);
-    t.classField("A", &A);
-    t.reset([] { A = false; });
-}
-
-void LoadFile::LoadingFile() {
-    startOrLoad(A, kNextScene);
-}
-
-Routine LoadFile::load() {
-    return count(A, true);
-}
-
-void LoadFileMC_1::describe(TypeBuilder<LoadFileMC_1>&) {}
-
-void LoadFileMC_2::describe(TypeBuilder<LoadFileMC_2>& t) {
-    describeFields(t);
-    t.op("LoadingFile", &LoadFileMC_2::LoadingFile);
-    t.routine("load", &LoadFileMC_2::load);
-    t.classField("A", &A);
-    t.reset([] { A = false; });
-}
-
-void LoadFileMC_2::LoadingFile() {
-    startOrLoad(A, kNextScene);
-}
-
-Routine LoadFileMC_2::load() {
-    return count(A, false);
-}
-
-void LoadFileMC_3::describe(TypeBuilder<LoadFileMC_3>& t) {
-    describeFields(t);
-    t.op("LoadingFile", &LoadFileMC_3::LoadingFile);
-    t.routine("load", &LoadFileMC_3::load);
-    t.classField("A", &A);
-    t.reset([] { A = false; });
-}
-
-void LoadFileMC_3::LoadingFile() {
-    startOrLoad(A, kNextScene);
-}
-
-Routine LoadFileMC_3::load() {
-    return count(A, false);
-}
-
 REGISTER_COMPONENT(LoadFile)
 REGISTER_COMPONENT(LoadFileMC_1)
 REGISTER_COMPONENT(LoadFileMC_2)

@@ -2,7 +2,10 @@
 // Install progress panels: the first press of the panel's button counts from 1% to 100% in about
 // five seconds and relabels the button; once a count of the class has finished, a press loads the
 // class's follow-up scene instead. Only LoadFile opens the rating prompt at the end.
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // The fields and the count shared by the three panel classes; each class keeps its own flag.
 class InstallProgress : public Component {
@@ -17,60 +20,44 @@ public:
 protected:
     template <class T>
     static void describeFields(TypeBuilder<T>& t) {
-        field(t, "loadingImage", &InstallProgress::loadingImage);
-        field(t, "loadingText", &InstallProgress::loadingText);
-        field(t, "btnText", &InstallProgress::btnText);
-        field(t, "btnInstall", &InstallProgress::btnInstall);
-        field(t, "Rat", &InstallProgress::Rat);
-        field(t, "grey", &InstallProgress::grey);
+        t.field("loadingImage", &InstallProgress::loadingImage);
+        t.field("loadingText", &InstallProgress::loadingText);
+        t.field("btnText", &InstallProgress::btnText);
+        t.field("btnInstall", &InstallProgress::btnInstall);
+        t.field("Rat", &InstallProgress::Rat);
+        t.field("grey", &InstallProgress::grey);
     }
     // A press: the follow-up scene once a count of the class has finished, else a new count.
     void startOrLoad(bool counted, int nextScene);
     // The count; `done` is the class's flag, set when the count ends.
     Routine count(bool& done, bool showRating);
-
-private:
-    template <class T, class M>
-    static void field(TypeBuilder<T>& t, const char* name, M InstallProgress::*member) {
-        t.field(name, static_cast<M T::*>(member));
-    }
 };
 
-class LoadFile : public InstallProgress {
+// One panel class: its own flag A, the scene that a press loads once the class has counted, and
+// whether the end of its count opens the rating prompt.
+template <class Self, int NextScene, bool OpensRating>
+class InstallPanel : public InstallProgress {
 public:
-    static void describe(TypeBuilder<LoadFile>& t);
+    static void describe(TypeBuilder<Self>& t) {
+        describeFields(t);
+        t.op("LoadingFile", &InstallPanel::LoadingFile);
+        t.routine("load", &InstallPanel::load);
+        t.classField("A", &A);
+        t.reset([] { A = false; });
+    }
     static inline bool A = false;
-    static constexpr int kNextScene = 11;
-    void LoadingFile();
+    static constexpr int kNextScene = NextScene;
+    void LoadingFile() { startOrLoad(A, NextScene); }
 
 private:
-    Routine load();
+    Routine load() { return count(A, OpensRating); }
 };
+
+class LoadFile : public InstallPanel<LoadFile, 11, true> {};
 
 // Has no fields and no behaviour.
-class LoadFileMC_1 : public Component {
-public:
-    static void describe(TypeBuilder<LoadFileMC_1>& t);
-};
+class LoadFileMC_1 : public Component {};
 
-class LoadFileMC_2 : public InstallProgress {
-public:
-    static void describe(TypeBuilder<LoadFileMC_2>& t);
-    static inline bool A = false;
-    static constexpr int kNextScene = 16;
-    void LoadingFile();
+class LoadFileMC_2 : public InstallPanel<LoadFileMC_2, 16, false> {};
 
-private:
-    Routine load();
-};
-
-class LoadFileMC_3 : public InstallProgress {
-public:
-    static void describe(TypeBuilder<LoadFileMC_3>& t);
-    static inline bool A = false;
-    static constexpr int kNextScene = 21;
-    void LoadingFile();
-
-private:
-    Routine load();
-};
+class LoadFileMC_3 : public InstallPanel<LoadFileMC_3, 21, false> {};

@@ -1,6 +1,8 @@
 #include "addons/OpenFileExample.h"
 
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "platform/asset_request.h"
+#include "platform/registry.h"
 
 namespace {
 bool isWebAddress(const std::string& url) {

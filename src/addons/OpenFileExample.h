@@ -3,7 +3,9 @@
 // opener; the first tap turns `quad` green. Acts only where a scene carries it.
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 class OpenFileExample : public Component {
 public:

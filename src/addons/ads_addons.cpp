@@ -3,6 +3,8 @@
 #include "catalogue/SelectMod.h"
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/asset_request.h"
+#include "platform/registry.h"
 
 void ADS::describeAddons(TypeBuilder<ADS>& t) {
     t.field("rewardFile", &ADS::rewardFile);
@@ -39,21 +41,20 @@ void ADS::describeAddons(TypeBuilder<ADS>& t) {
     });
 }
 
-namespace {
-
-// The unlock key of the selected add-on, or null when the selection is no add-on.
-const std::string* selectedKey(const std::string& k1, const std::string& k2, const std::string& k3) {
-    switch (SelectMod::MOD) {
-        case 1:
-            return &k1;
-        case 2:
-            return &k2;
-        case 3:
-            return &k3;
-        default:
-            return nullptr;
-    }
+const ADS::AddonEntry* ADS::selectedAddon() {
+    static const AddonEntry entries[] = {
+        {&ADS::currentModKey1, "BeginDownloadingContent1", &ADS::BeginDownloadingContent1, "OpenFile1",
+         &ADS::OpenFile1},
+        {&ADS::currentModKey2, "BeginDownloadingContent2", &ADS::BeginDownloadingContent2, "OpenFile2",
+         &ADS::OpenFile2},
+        {&ADS::currentModKey3, "BeginDownloadingContent3", &ADS::BeginDownloadingContent3, "OpenFile3",
+         &ADS::OpenFile3},
+    };
+    const int mod = SelectMod::MOD;
+    return mod >= 1 && mod <= 3 ? &entries[mod - 1] : nullptr;
 }
+
+namespace {
 
 bool unlocked(const std::string& key) {
     return app().prefs().getInt(key, 0) != 0;
@@ -62,10 +63,10 @@ bool unlocked(const std::string& key) {
 }  // namespace
 
 void ADS::DownloadButton() {
-    const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
-    if (!key) return;
+    const AddonEntry* addon = selectedAddon();
+    if (!addon) return;
     // Unlocked means downloaded: no second copy, even when the stored file has gone.
-    if (unlocked(*key)) {
+    if (unlocked(this->*addon->key)) {
         startRoutine("eDOWNLOADED");
         return;
     }
@@ -73,9 +74,9 @@ void ADS::DownloadButton() {
 }
 
 void ADS::InstallButton() {
-    const std::string* key = selectedKey(currentModKey1, currentModKey2, currentModKey3);
-    if (!key) return;
-    if (unlocked(*key)) {
+    const AddonEntry* addon = selectedAddon();
+    if (!addon) return;
+    if (unlocked(this->*addon->key)) {
         OpenFile();
         return;
     }
@@ -99,19 +100,7 @@ void ADS::InstallBONUSButton() {
 }
 
 void ADS::OpenFile() {
-    switch (SelectMod::MOD) {
-        case 1:
-            startRoutine("OpenFile1", OpenFile1());
-            break;
-        case 2:
-            startRoutine("OpenFile2", OpenFile2());
-            break;
-        case 3:
-            startRoutine("OpenFile3", OpenFile3());
-            break;
-        default:
-            break;
-    }
+    if (const AddonEntry* addon = selectedAddon()) startRoutine(addon->openName, (this->*addon->open)());
 }
 
 void ADS::OpenBonus() {
@@ -122,9 +111,7 @@ void ADS::loadFile() {
     DownloadFile();
     startRoutine("e");
     // No pending flag is asked: this button unlocks without an ad.
-    if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
-    if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
-    if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
+    if (const AddonEntry* addon = selectedAddon()) app().prefs().setInt(this->*addon->key, 1);
 }
 
 void ADS::DownloadBonus() {
@@ -170,19 +157,7 @@ Routine ADS::eDOWNLOADED() {
 
 void ADS::DownloadFile() {
     app().log().info("DownloadFile");
-    switch (SelectMod::MOD) {
-        case 3:
-            startRoutine("BeginDownloadingContent3", BeginDownloadingContent3());
-            break;
-        case 2:
-            startRoutine("BeginDownloadingContent2", BeginDownloadingContent2());
-            break;
-        case 1:
-            startRoutine("BeginDownloadingContent1", BeginDownloadingContent1());
-            break;
-        default:
-            break;
-    }
+    if (const AddonEntry* addon = selectedAddon()) startRoutine(addon->copyName, addon->copy());
 }
 
 Routine ADS::BeginDownloadingContent1() {

@@ -3,6 +3,7 @@
 #include "ads/ads_support.h"
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/registry.h"
 
 using ads_support::onMainThread;
 

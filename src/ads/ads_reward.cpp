@@ -5,6 +5,8 @@
 #include "catalogue/SelectMod.h"
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/registry.h"
+#include "platform/text_forms.h"
 #include "skins/SaveSkin.h"
 #include "skins/SkinGift.h"
 #include "skins/skin_pack.h"
@@ -93,7 +95,7 @@ void ADS::OnRewardedPaid(const AdValue& value) {
 
 void ADS::OnRewardEarned(const Reward& reward) {
     // Unlocks are granted at the impression, not here.
-    app().log().info("Rewarded ad granted a reward: " + ads_support::number(reward.amount));
+    app().log().info("Rewarded ad granted a reward: " + formatNumber(reward.amount));
 }
 
 void ADS::OnRewardedImpression() {
@@ -106,9 +108,7 @@ void ADS::OnRewardedImpression() {
         isDown = false;
         setShown(rewardFile, false);
         setShown(rewardFile_finish, false);
-        if (SelectMod::MOD == 1) app().prefs().setInt(currentModKey1, 1);
-        if (SelectMod::MOD == 2) app().prefs().setInt(currentModKey2, 1);
-        if (SelectMod::MOD == 3) app().prefs().setInt(currentModKey3, 1);
+        if (const AddonEntry* addon = selectedAddon()) app().prefs().setInt(this->*addon->key, 1);
         // Skin 1 comes with every add-on as a gift: it is the user's to send to the game too.
         skins::rememberUnlocked(1);
         SkinGift::giftSaved();

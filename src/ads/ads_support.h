@@ -1,11 +1,9 @@
 #pragma once
 // Small helpers shared by the ad operations of ADS.
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace ads_support {
 
@@ -19,17 +17,6 @@ auto onMainThread(AliveToken token, F fn) {
     return [services, token = std::move(token), fn = std::move(fn)](const auto&... args) {
         services->postToMain(token, [fn, args...] { fn(args...); });
     };
-}
-
-// The default text form of a number: the shortest that reads back the same ("10", "0.5").
-inline std::string number(double v) {
-    char buf[64];
-    std::to_chars_result r;
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
 }
 
 }  // namespace ads_support

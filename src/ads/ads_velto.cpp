@@ -2,6 +2,7 @@
 // the main thread and skips a listener that is gone.
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/registry.h"
 
 void ADS::describeVelto(TypeBuilder<ADS>& t) {
     t.op("InitializeAds", &ADS::InitializeAds);

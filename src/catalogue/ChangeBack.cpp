@@ -1,5 +1,7 @@
 #include "catalogue/ChangeBack.h"
 
+#include "platform/registry.h"
+
 void ChangeBack::describe(TypeBuilder<ChangeBack>& t) {
     t.field("back1", &ChangeBack::back1);
     t.field("back2", &ChangeBack::back2);

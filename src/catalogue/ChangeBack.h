@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // Switches between three background pictures a moment after a press; the last press wins.
 class ChangeBack : public Component {

@@ -1,5 +1,7 @@
 #include "catalogue/ScrollImage.h"
 
+#include "platform/registry.h"
+
 namespace {
 constexpr float kImageStep = 7;
 constexpr float kTextStep = 20;

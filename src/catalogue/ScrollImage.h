@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
+#include "platform/types.h"
 
 // Moves a picture up and down while the user drags, with a caption that travels faster.
 class ScrollImage : public Component {

@@ -1,6 +1,7 @@
 #include "catalogue/Select1024.h"
 
 #include "catalogue/SelectMod.h"
+#include "platform/registry.h"
 
 void Select1024::describe(TypeBuilder<Select1024>& t) {
     t.field("a1024", &Select1024::a1024);

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Shows the slot picture of the selected entry (four slots) whenever its panel is shown.
 class Select1024 : public Component {

@@ -1,5 +1,7 @@
 #include "catalogue/SelectMod.h"
 
+#include "platform/registry.h"
+
 void SelectMod::describe(TypeBuilder<SelectMod>& t) {
     t.op("mod1", &SelectMod::mod1);
     t.op("mod2", &SelectMod::mod2);

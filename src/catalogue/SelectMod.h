@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
 
 // Which catalogue entry the user is looking at: 1 to 3 for the add-ons.
 class SelectMod : public Component {

@@ -3,6 +3,7 @@
 #include "catalogue/SelectMod.h"
 #include "catalogue/language.h"
 #include "config/Script.h"
+#include "platform/registry.h"
 
 namespace {
 const std::string& description(int entry, DisplayLanguage lang) {

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Writes the selected entry's description, in the display language, whenever its panel is shown.
 class SetAbout1 : public Component {

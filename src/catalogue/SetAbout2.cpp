@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/Script.h"
+#include "platform/registry.h"
 
 void SetAbout2::describe(TypeBuilder<SetAbout2>& t) {
     t.field("label1", &SetAbout2::label1);

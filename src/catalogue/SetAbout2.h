@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Writes the three entry names into labels shared by every instance. The scene cannot reach
 // class-level fields, so each instance carries the labels as its own fields (label1 ... label5) and

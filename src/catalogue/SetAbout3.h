@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Holds a label whose text the scene gives; nothing writes it.
 class SetAbout3 : public Component {

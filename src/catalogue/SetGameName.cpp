@@ -1,6 +1,7 @@
 #include "catalogue/SetGameName.h"
 
 #include "config/Script.h"
+#include "platform/registry.h"
 
 void SetGameName::describe(TypeBuilder<SetGameName>& t) {
     t.field("buttons", &SetGameName::buttons);

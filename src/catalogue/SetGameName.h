@@ -1,7 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Paints buttons, titles and backgrounds in the theme colours when the scene starts.
 class SetGameName : public Component {

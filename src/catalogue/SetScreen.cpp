@@ -1,6 +1,7 @@
 #include "catalogue/SetScreen.h"
 
 #include "catalogue/SelectMod.h"
+#include "platform/registry.h"
 
 void SetScreen::describe(TypeBuilder<SetScreen>& t) {
     t.field("one", &SetScreen::one);

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Shows the two preview pictures of the selected entry whenever its panel is shown.
 class SetScreen : public Component {

@@ -1,6 +1,7 @@
 #include "catalogue/SetSelectModName.h"
 
 #include "config/Script.h"
+#include "platform/registry.h"
 
 void SetSelectModName::describe(TypeBuilder<SetSelectModName>& t) {
     t.field("Name1", &SetSelectModName::Name1);

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Writes the three entry names once per start of its scene; names are the same in every language.
 class SetSelectModName : public Component {

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Holds the splash labels whose texts the scene gives; nothing writes them.
 class SetSplashName : public Component {

@@ -1,6 +1,6 @@
 #include "catalogue/language.h"
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 DisplayLanguage displayLanguage() {
     const std::string code = app().system().language();

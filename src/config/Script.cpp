@@ -2,6 +2,8 @@
 // descriptions in five languages, the publisher's ad identifiers and the packed file names.
 #include "config/Script.h"
 
+#include "platform/registry.h"
+
 void Script::initialise() {
     ButtonColor = "#D5FF8B";
     TitleColor = "#FF3E8D";
@@ -11,70 +13,66 @@ void Script::initialise() {
     name2 = "Deepcave Creatures";
     name3 = "Prospector Tools";
     AboutModeEN1 =
-        "Brevox Add-ons fills your home with more than sixty pieces of furniture: sofas and armchairs you can really "
-        "sit on, tables, shelves, lamps that light the room, a working fridge and kitchen cabinets that store items. "
-        "Craft each piece at a crafting table and decorate a cosy base in survival or creative.";
+        "Brevox Add-ons furnishes your home with six pieces of furniture, each with its own model: an oak table, "
+        "an oak chair, an oak bench, an oak bookcase, a kitchen counter and a table lamp that lights up the room. "
+        "Craft them at a crafting table or take them from the creative menu.";
     AboutModeRU1 =
-        "Это дополнение наполнит ваш дом мебелью: более шестидесяти предметов, среди которых диваны и кресла, на "
-        "которые можно сесть, столы, полки, лампы, освещающие комнату, рабочий холодильник и кухонные шкафчики для "
-        "хранения вещей. Создавайте каждый предмет на верстаке и украшайте уютную базу в выживании или творческом "
-        "режиме.";
+        "Это дополнение обставит ваш дом шестью предметами мебели, у каждого своя модель: дубовый стол, "
+        "дубовый стул, дубовая скамья, дубовый книжный шкаф, кухонная тумба и настольная лампа, которая освещает "
+        "комнату. Создавайте их на верстаке или берите в творческом меню.";
     AboutModeSpanish1 =
-        "Brevox Add-ons llena tu casa con más de sesenta muebles: sofás y sillones en los que puedes sentarte, mesas, "
-        "estanterías, lámparas que iluminan la habitación, una nevera que funciona y armarios de cocina para guardar "
-        "objetos. Fabrica cada pieza en la mesa de trabajo y decora tu base en supervivencia o creativo.";
+        "Brevox Add-ons amuebla tu casa con seis muebles, cada uno con su propio modelo: mesa de roble, silla de "
+        "roble, banco de roble, estantería de roble, encimera de cocina y una lámpara de mesa que ilumina la "
+        "habitación. Fabrícalos en la mesa de trabajo o búscalos en el menú creativo.";
     AboutModePortuguese1 =
-        "Brevox Add-ons enche a sua casa com mais de sessenta móveis: sofás e poltronas onde você pode sentar, mesas, "
-        "prateleiras, luminárias que iluminam o quarto, uma geladeira que funciona e armários de cozinha para guardar "
-        "itens. Crie cada peça na bancada de trabalho e decore uma base aconchegante no modo sobrevivência ou "
-        "criativo.";
+        "Brevox Add-ons mobilia a sua casa com seis móveis, cada um com seu próprio modelo: mesa de carvalho, cadeira "
+        "de carvalho, banco de carvalho, estante de carvalho, balcão de cozinha e uma luminária de mesa que ilumina o "
+        "quarto. Crie-os na bancada de trabalho ou pegue-os no menu criativo.";
     AboutModeArabic1 =
-        "يملأ Brevox Add-ons منزلك بأكثر من ستين قطعة أثاث: أرائك وكراسي يمكنك الجلوس عليها فعلاً، وطاولات ورفوف "
-        "ومصابيح تضيء الغرفة، وثلاجة تعمل وخزائن مطبخ لحفظ الأغراض. اصنع كل قطعة على طاولة الصناعة وزيّن قاعدتك المريحة "
-        "في وضع البقاء أو الوضع الإبداعي.";
+        "يؤثث Brevox Add-ons منزلك بست قطع أثاث لكل منها نموذجها الخاص: طاولة البلوط، وكرسي البلوط، ومقعد البلوط، "
+        "وخزانة كتب من البلوط، وطاولة مطبخ، ومصباح طاولة يضيء الغرفة. اصنعها على طاولة الصناعة في وضع البقاء أو خذها "
+        "جاهزة من قائمة الوضع "
+        "الإبداعي.";
     AboutModeEN2 =
-        "Deepcave Creatures brings the caves to life with eight new mobs. Glowing moths light up dark tunnels, crystal "
-        "crabs guard amethyst geodes, cave owls can be tamed with glow berries, and the huge tunnel worm hides deep "
-        "below. Each creature has its own sounds, drops and spawn egg for creative mode.";
+        "Deepcave Creatures brings four new creatures to the caves. Glow moths flutter through dark tunnels, crystal "
+        "crabs scuttle around amethyst geodes and drop shards, the cave owl can be tamed with glow berries, and the "
+        "tunnel worm hunts deep in the deepslate. Each has its own spawn egg.";
     AboutModeRU2 =
-        "Это дополнение оживляет пещеры восемью новыми мобами. Светящиеся мотыльки освещают тёмные тоннели, "
-        "хрустальные крабы охраняют аметистовые жеоды, пещерных сов можно приручить светящимися ягодами, а огромный "
-        "тоннельный червь прячется глубоко внизу. У каждого существа свои звуки, добыча и яйцо призыва для творческого "
-        "режима.";
+        "Это дополнение населяет пещеры четырьмя новыми существами. Светящийся мотылёк порхает в тёмных "
+        "тоннелях, хрустальный краб бродит у аметистовых жеод и роняет осколки, пещерная сова приручается светящимися "
+        "ягодами, а тоннельный червь охотится в глубинах. У каждого есть яйцо призыва.";
     AboutModeSpanish2 =
-        "Deepcave Creatures da vida a las cuevas con ocho nuevas criaturas. Las polillas brillantes iluminan los "
-        "túneles, los cangrejos de cristal protegen las geodas de amatista, los búhos de cueva se domestican con bayas "
-        "luminosas y un gusano enorme se esconde en lo profundo. Cada una tiene sonidos, botín y huevo generador "
-        "propios.";
+        "Deepcave Creatures trae cuatro criaturas nuevas a las cuevas. La polilla luminosa revolotea por los túneles "
+        "oscuros, el cangrejo de cristal ronda las geodas de amatista y suelta fragmentos, el búho de cueva se "
+        "domestica con bayas luminosas y el gusano de túnel caza en lo más hondo. Cada una tiene su huevo generador.";
     AboutModePortuguese2 =
-        "Deepcave Creatures dá vida às cavernas com oito novas criaturas. Mariposas brilhantes iluminam os túneis, "
-        "caranguejos de cristal protegem os geodos de ametista, corujas da caverna podem ser domesticadas com bagas "
-        "brilhantes e uma minhoca enorme se esconde nas profundezas. Cada uma tem sons, drops e ovo de geração "
-        "próprios.";
+        "Deepcave Creatures traz quatro criaturas novas para as cavernas. A mariposa brilhante voa pelos túneis "
+        "escuros, o caranguejo de cristal ronda os geodos de ametista e solta fragmentos, a coruja da caverna é "
+        "domesticada com bagas brilhantes e a minhoca do túnel caça nas profundezas. Cada uma tem seu ovo de geração.";
     AboutModeArabic2 =
-        "يبعث Deepcave Creatures الحياة في الكهوف مع ثمانية مخلوقات جديدة. يضيء العث المتوهج الأنفاق المظلمة، وتحرس "
-        "سرطانات الكريستال كهوف الجمشت، ويمكنك ترويض بوم الكهوف بالتوت المتوهج، بينما تختبئ دودة الأنفاق العملاقة في "
-        "الأعماق. لكل مخلوق أصواته وغنائمه وبيضة استدعاء خاصة به في الوضع الإبداعي.";
+        "يضيف Deepcave Creatures أربعة مخلوقات جديدة إلى الكهوف. ترفرف العثة المتوهجة في الأنفاق المظلمة، ويتجول سرطان "
+        "الكريستال حول كهوف الجمشت ويُسقط شظاياه، ويمكن ترويض بومة الكهوف بالتوت المتوهج، بينما تصطاد دودة الأنفاق في "
+        "الأعماق. لكل مخلوق بيضة استدعاء خاصة به.";
     AboutModeEN3 =
-        "Prospector Tools gives every miner a smarter toolbox. The iron hammer breaks a three by three square of stone "
-        "at once, the excavator clears dirt and sand in wide strips, the lumber axe fells a whole tree with one swing, "
-        "and the ore compass points to the nearest diamonds. All tools are crafted from vanilla materials.";
+        "Prospector Tools gives every miner four tools. The iron hammer mines a three by three square of stone and "
+        "ore, the excavator digs dirt, sand and gravel three by three, the lumber axe fells a whole tree at once, and "
+        "the ore compass tells you where the nearest diamonds lie. Sneak to break a single block.";
     AboutModeRU3 =
-        "Это дополнение дарит каждому шахтёру умный набор инструментов. Железный молот ломает квадрат камня три на три "
-        "за один удар, экскаватор расчищает землю и песок широкими полосами, топор лесоруба валит целое дерево одним "
-        "взмахом, а рудный компас указывает на ближайшие алмазы. Все инструменты создаются из обычных материалов.";
+        "Это дополнение дарит шахтёру четыре инструмента. Железный молот добывает камень и руду квадратом три на три, "
+        "экскаватор так же копает землю, песок и гравий, топор лесоруба валит целое дерево сразу, а рудный компас "
+        "подсказывает, где ближайшие алмазы. Присядьте, чтобы сломать один блок.";
     AboutModeSpanish3 =
-        "Prospector Tools da a cada minero una caja de herramientas más inteligente. El martillo de hierro rompe tres "
-        "por tres bloques de piedra de una vez, la excavadora despeja tierra y arena en franjas anchas, el hacha de "
-        "leñador tala un árbol entero de un golpe y la brújula de minerales señala los diamantes más cercanos.";
+        "Prospector Tools da a cada minero cuatro herramientas. El martillo de hierro pica piedra y minerales en un "
+        "cuadrado de tres por tres, la excavadora hace lo mismo con tierra, arena y grava, el hacha de leñador tala un "
+        "árbol entero y la brújula de minerales indica dónde están los diamantes más cercanos.";
     AboutModePortuguese3 =
-        "Prospector Tools dá a cada minerador uma caixa de ferramentas mais inteligente. O martelo de ferro quebra "
-        "três por três blocos de pedra de uma vez, a escavadeira limpa terra e areia em faixas largas, o machado de "
-        "lenhador derruba uma árvore inteira com um golpe e a bússola de minérios aponta os diamantes mais próximos.";
+        "Prospector Tools dá a cada minerador quatro ferramentas. O martelo de ferro minera pedra e minérios num "
+        "quadrado de três por três, a escavadeira cava terra, areia e cascalho do mesmo jeito, o machado de lenhador "
+        "derruba uma árvore inteira e a bússola de minérios mostra onde estão os diamantes mais próximos.";
     AboutModeArabic3 =
-        "يمنح Prospector Tools كل عامل منجم صندوق أدوات أذكى. تكسر المطرقة الحديدية مربعاً من الحجر بحجم ثلاثة في ثلاثة "
-        "دفعة واحدة، وتزيل الحفارة التراب والرمل في شرائط عريضة، ويقطع فأس الحطاب شجرة كاملة بضربة واحدة، وتشير بوصلة "
-        "الخامات إلى أقرب الماس. تُصنع كل الأدوات من مواد اللعبة الأصلية.";
+        "يمنح Prospector Tools كل عامل منجم أربع أدوات. تكسر المطرقة الحديدية الحجر والخامات في مربع ثلاثة في ثلاثة، "
+        "وتحفر الحفارة التراب والرمل والحصى بالطريقة نفسها، ويقطع فأس الحطاب شجرة كاملة دفعة واحدة، وتدلّك بوصلة "
+        "الخامات على أقرب الماس. انحنِ لتكسر كتلة واحدة فقط.";
     VeltoGameId = "5123467";
     AdmobBanner = "ca-app-pub-4912384756019283/3365019874";
     AdmobInter = "ca-app-pub-4912384756019283/7740286315";

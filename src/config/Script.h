@@ -3,7 +3,7 @@
 // before first use (at program start) and only read afterwards.
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/component.h"
 
 class Script : public Component {
 public:

@@ -5,12 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/admob.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/velto.h"
+#include "skins/skin_saves.h"
 
 class ADS : public Component,
             public velto::InitializationListener,
             public velto::LoadListener,
-            public velto::ShowListener {
+            public velto::ShowListener,
+            public skins::SaveRoutines<ADS, 0> {
 public:
     ADS();
     static void describe(TypeBuilder<ADS>& t);
@@ -71,17 +77,8 @@ public:
     Routine OpenFile3();
     Routine openBonus();
 
-    // Skin saves.
+    // Skin saves (save1..save9 come with SaveRoutines).
     void StartSave1_9();
-    Routine save1();
-    Routine save2();
-    Routine save3();
-    Routine save4();
-    Routine save5();
-    Routine save6();
-    Routine save7();
-    Routine save8();
-    Routine save9();
 
     // AdMob banner and interstitial.
     void CreateBannerView();
@@ -118,10 +115,20 @@ private:
     static void describeVelto(TypeBuilder<ADS>& t);
     static void describeReward(TypeBuilder<ADS>& t);
 
+    // The selected add-on (SelectMod.MOD 1 to 3): its unlock key, and the copy and hand-over routines
+    // of its file with their names. The one place that maps the selection to these.
+    struct AddonEntry {
+        std::string ADS::*key;
+        const char* copyName;
+        Routine (*copy)();
+        const char* openName;
+        Routine (ADS::*open)();
+    };
+    static const AddonEntry* selectedAddon();  // null when the selection is no add-on
+
     void LoadContent(const std::string& path);
     static Routine copyRoutine(const std::string* nameField);  // shared by the four copy routines
     Routine handOver(const std::string* nameField);            // shared by the four hand-over routines
-    Routine saveRoutine(int k);                                // shared by save1..save9
 
     // AdMob.
     void InitializeAdMob();  // start the SDK with HandleInitCompleteAction as its completion

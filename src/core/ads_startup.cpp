@@ -1,6 +1,7 @@
 // ADS: the start sequence of the main scene and the loading bar.
 #include "config/Script.h"
 #include "core/ADS.h"
+#include "platform/registry.h"
 
 ADS::ADS() : banner_adUnitId(Script::AdmobBanner) {}
 

@@ -1,5 +1,7 @@
 #include "core/backAndroid1.h"
 
+#include "platform/registry.h"
+
 void backAndroid1::describe(TypeBuilder<backAndroid1>& t) {
     t.field("NumberScene", &backAndroid1::NumberScene);
     t.field("s1", &backAndroid1::s1);

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // The system back key returns to one fixed panel (Android, and the Windows editor while developing).
 class backAndroid1 : public Component {

@@ -1,6 +1,8 @@
 // Splash scenes, scene-level loading buttons and the components without behaviour.
 #include "core/start.h"
 
+#include "platform/registry.h"
+
 void Splash::describe(TypeBuilder<Splash>& t) {
     t.routine("Splash1", &Splash::Splash1);
     t.classField("SceneNumber", &SceneNumber);
@@ -50,11 +52,6 @@ void load_scene::describe(TypeBuilder<load_scene>& t) {
     t.op("LoadScene", &load_scene::LoadScene);
 }
 void load_scene::LoadScene(int) {}
-
-void MyAppStart::describe(TypeBuilder<MyAppStart>&) {}
-void sp::describe(TypeBuilder<sp>&) {}
-void down::describe(TypeBuilder<down>&) {}
-void VeltoAds::describe(TypeBuilder<VeltoAds>&) {}
 
 void ShowInterstitialScript::describe(TypeBuilder<ShowInterstitialScript>& t) {
     t.field("InitText", &ShowInterstitialScript::InitText);

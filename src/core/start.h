@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // First splash: moves on to the second splash 5 seconds after it is first shown.
 class Splash : public Component {
@@ -33,25 +35,13 @@ public:
     void LoadScene(int level);
 };
 
-class MyAppStart : public Component {
-public:
-    static void describe(TypeBuilder<MyAppStart>& t);
-};
+class MyAppStart : public Component {};
 
-class sp : public Component {
-public:
-    static void describe(TypeBuilder<sp>& t);
-};
+class sp : public Component {};
 
-class down : public Component {
-public:
-    static void describe(TypeBuilder<down>& t);
-};
+class down : public Component {};
 
-class VeltoAds : public Component {
-public:
-    static void describe(TypeBuilder<VeltoAds>& t);
-};
+class VeltoAds : public Component {};
 
 // Holds references of a sample screen that nothing reads.
 class ShowInterstitialScript : public Component {

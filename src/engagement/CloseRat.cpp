@@ -2,13 +2,6 @@
 
 #include "engagement/store_link.h"
 
-void CloseRat::describe(TypeBuilder<CloseRat>& t) {
-    t.field("rat", &CloseRat::rat);
-    t.field("grey", &CloseRat::grey);
-    t.op("CloseRate", &CloseRat::CloseRate);
-    t.op("Open", &CloseRat::Open);
-}
-
 void CloseRat::CloseRate() {
     setShown(rat, false);
     setShown(grey, false);

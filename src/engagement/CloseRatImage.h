@@ -1,13 +1,5 @@
 #pragma once
-#include "platform/platform.h"
+#include "engagement/CloseRat.h"
 
-// Closes a rating prompt together with its grey backdrop, or leads to the store page.
-class CloseRatImage : public Component {
-public:
-    static void describe(TypeBuilder<CloseRatImage>& t);
-    Image* rat = nullptr;
-    Image* grey = nullptr;
-
-    void CloseRate();
-    void Open();
-};
+// The closer of the picture-style rating prompt: fields and operations as CloseRat's.
+class CloseRatImage : public CloseRat {};

@@ -2,6 +2,7 @@
 
 #include "config/Script.h"
 #include "engagement/policy_text.h"
+#include "platform/registry.h"
 
 void OpenPolicy::describe(TypeBuilder<OpenPolicy>& t) {
     t.field("policy", &OpenPolicy::policy);

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // The privacy-policy screen: fills its label with the policy and opens the outside pages it links.
 class OpenPolicy : public Component {

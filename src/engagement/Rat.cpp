@@ -1,6 +1,7 @@
 #include "engagement/Rat.h"
 
 #include "engagement/store_link.h"
+#include "platform/registry.h"
 
 void Rat::describe(TypeBuilder<Rat>& t) {
     t.field("rat", &Rat::rat);

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Rating prompt that shows itself half a second after its panel is first opened.
 class Rat : public Component {

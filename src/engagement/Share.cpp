@@ -2,6 +2,8 @@
 
 #include "config/Script.h"
 #include "engagement/store_link.h"
+#include "platform/android.h"
+#include "platform/registry.h"
 
 namespace {
 // A bridge that hands back nothing where an object is due has failed like a throwing call would;

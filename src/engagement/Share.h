@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
 
 // Sends the app's store link through the Android share sheet, or opens the developer's store page.
 class Share : public Component {

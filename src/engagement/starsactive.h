@@ -1,21 +1,14 @@
 #pragma once
-#include "platform/platform.h"
+#include "engagement/star_row.h"
 
 // A row of five stars where a tap lights stars up to the tapped one and turns off those above it.
-class starsactive : public Component {
+class starsactive : public StarRow {
 public:
     static void describe(TypeBuilder<starsactive>& t);
 
-    void Close11();
-    void Close22();
-    void Close33();
-    void Market11();
-    void Market22();
-
-private:
-    void light(int count);
-    Button *button1 = nullptr, *button2 = nullptr, *button3 = nullptr, *button4 = nullptr, *button5 = nullptr;
-    Button *button11 = nullptr, *button22 = nullptr, *button33 = nullptr, *button44 = nullptr, *button55 = nullptr;
-    Button* close = nullptr;
-    Button* market = nullptr;
+    void Close11() { pick(1, true); }
+    void Close22() { pick(2, true); }
+    void Close33() { pick(3, true); }
+    void Market11() { pick(4, true); }
+    void Market22() { pick(5, true); }
 };

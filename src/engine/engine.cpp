@@ -7,6 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "../platform/admob.h"
+#include "../platform/android.h"
+#include "../platform/gallery.h"
+#include "../platform/handover.h"
+#include "../platform/text_forms.h"
+#include "../platform/velto.h"
 #include "files.h"
 #include "prefs.h"
 #include "requests.h"
@@ -49,6 +55,22 @@ Engine::~Engine() {
     m_android.reset();
     m_handovers.reset();
     if (g_current == this) g_current = m_previous;
+}
+
+void Engine::setAdMob(std::unique_ptr<AdMobSdk> sdk) {
+    m_admob = std::move(sdk);
+}
+void Engine::setVelto(std::unique_ptr<velto::Sdk> sdk) {
+    m_velto = std::move(sdk);
+}
+void Engine::setGallery(std::unique_ptr<GallerySaver> g) {
+    m_gallery = std::move(g);
+}
+void Engine::setAndroid(std::unique_ptr<AndroidBridge> a) {
+    m_android = std::move(a);
+}
+void Engine::setHandovers(std::unique_ptr<Handovers> h) {
+    m_handovers = std::move(h);
 }
 
 Prefs& Engine::prefs() {
@@ -156,11 +178,6 @@ void Engine::postToMain(AliveToken owner, std::function<void()> action) {
     m_queue.emplace_back(std::move(owner), std::move(action));
 }
 
-std::size_t Engine::queuedActions() const {
-    std::lock_guard lock(m_queueMutex);
-    return m_queue.size();
-}
-
 void Engine::runQueue() {
     std::vector<std::pair<AliveToken, std::function<void()>>> batch;
     {
@@ -182,6 +199,10 @@ void Engine::pressButton(Button& b) {
     b.onClick.invoke();
 }
 
+void Engine::clickButton(Button& b) {
+    b.onClick.invoke();
+}
+
 void Engine::frame(std::int64_t time) {
     m_now = std::max(time, m_now);
     ++m_frame;
@@ -200,6 +221,8 @@ void Engine::frame(std::int64_t time) {
             m_log.error(std::string("Input handling failed: ") + e.what());
         }
     }
+    // The back key closes the dialog on top before anything else sees it, as the phone does.
+    if (m_backDown && m_scene && m_scene->cancelTopDialog()) m_backDown = false;
     m_backDownNow = m_backDown;
     m_pointerDownNow = m_pointerDown;
     if (m_scene) {
@@ -207,6 +230,7 @@ void Engine::frame(std::int64_t time) {
         m_scene->runFrameHooks();
         m_scene->runRoutines(m_now, m_frame);
         m_scene->runDelayedCalls(m_now);
+        m_scene->cancelOrphanDialogs();
     }
     // 6. A scene load asked for during this frame.
     if (m_pendingScene) {
@@ -231,29 +255,8 @@ void Engine::quit() {
 }
 
 bool Engine::parseColor(std::string_view text, Color& out) const {
-    if (text.size() != 7 || text[0] != '#') return false;
-    int v[3];
-    for (int i = 0; i < 3; ++i) {
-        int n = 0;
-        for (int k = 0; k < 2; ++k) {
-            const char ch = text[1 + i * 2 + k];
-            int d;
-            if (ch >= '0' && ch <= '9')
-                d = ch - '0';
-            else if (ch >= 'a' && ch <= 'f')
-                d = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F')
-                d = ch - 'A' + 10;
-            else
-                return false;
-            n = n * 16 + d;
-        }
-        v[i] = n;
-    }
-    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, 1.0f};
-    return true;
+    return parseHexColor(text, out);
 }
-
 }  // namespace engine
 
 Services& app() {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/platform.h"
+#include "../platform/services.h"
+#include "../platform/types.h"
 #include "log.h"
 #include "scene.h"
 
@@ -44,16 +45,14 @@ public:
     const EngineConfig& config() const { return m_config; }
 
     // The platform SDKs of this machine; the host plugs them in.
-    void setAdMob(std::unique_ptr<AdMobSdk> sdk) { m_admob = std::move(sdk); }
-    void setVelto(std::unique_ptr<velto::Sdk> sdk) { m_velto = std::move(sdk); }
-    void setGallery(std::unique_ptr<GallerySaver> g) { m_gallery = std::move(g); }
-    void setAndroid(std::unique_ptr<AndroidBridge> a) { m_android = std::move(a); }
-    void setHandovers(std::unique_ptr<Handovers> h) { m_handovers = std::move(h); }
-    AdMobSdk* admobIfAny() const { return m_admob.get(); }
+    void setAdMob(std::unique_ptr<AdMobSdk> sdk);
+    void setVelto(std::unique_ptr<velto::Sdk> sdk);
+    void setGallery(std::unique_ptr<GallerySaver> g);
+    void setAndroid(std::unique_ptr<AndroidBridge> a);
+    void setHandovers(std::unique_ptr<Handovers> h);
     // Run at the start of every frame, before the main-thread queue: stand-ins that count their
     // latencies on the engine clock deliver here, so what they hand over is handled in that frame.
     void addFrameTick(std::function<void()> tick) { m_ticks.push_back(std::move(tick)); }
-    velto::Sdk* veltoIfAny() const { return m_velto.get(); }
 
     // Scenes. start() builds the first scene at time 0; false (with the reason logged) when it fails.
     bool start(int firstScene = 0);
@@ -70,6 +69,7 @@ public:
     // Input for the next frame, delivered in order in its input step.
     void queueInput(std::function<void()> deliver) { m_inputQueue.push_back({std::move(deliver)}); }
     void pressButton(Button& b);  // its event list; also the primary pointer going down
+    void clickButton(Button& b);  // its event list alone: a finger lifted inside a pressed button
     void setBackKeyDown() { m_backDown = true; }
     void setPointerDown() { m_pointerDown = true; }
 
@@ -108,7 +108,6 @@ public:
     bool pointerDown() const override { return m_pointerDownNow; }
 
     RequestWorker& requests() { return *m_requests; }
-    std::size_t queuedActions() const;
 
     static Engine* current();
 

@@ -36,8 +36,4 @@ private:
     std::vector<LogLine> m_lines;
 };
 
-// Shortest text that reads back to the same number ("10", "0.5", "1234.5").
-std::string formatNumber(double v);
-std::string formatNumber(float v);
-
 }  // namespace engine

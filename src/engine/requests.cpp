@@ -179,11 +179,6 @@ void RequestWorker::submit(std::string url, std::weak_ptr<detail::RequestState> 
     m_cv.notify_one();
 }
 
-std::size_t RequestWorker::inFlight() const {
-    std::lock_guard lock(m_mutex);
-    return m_jobs.size() + m_busy;
-}
-
 void RequestWorker::waitIdle() {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [&] { return m_jobs.empty() && m_busy == 0; });

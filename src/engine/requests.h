@@ -41,7 +41,6 @@ public:
     void submit(std::string url, std::weak_ptr<detail::RequestState> state);
     // Blocks until every submitted request has posted its result.
     void waitIdle();
-    std::size_t inFlight() const;
 
 private:
     void run();

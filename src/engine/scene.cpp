@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
+#include "../platform/asset_request.h"
+#include "../platform/text_forms.h"
 #include "engine.h"
 
 namespace engine {
@@ -72,6 +75,45 @@ void Scene::forEachObject(const std::function<void(SceneObject&)>& fn) const {
     for (const auto& r : m_roots) walk(*r);
 }
 
+const DialogLayer* Scene::topDialog() const {
+    for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it)
+        if (it->layer->activeInHierarchy()) return &*it;
+    return nullptr;
+}
+
+bool Scene::inTopLayer(const SceneObject& o) const {
+    const DialogLayer* top = topDialog();
+    if (!top) return true;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == top->layer) return true;
+    return false;
+}
+
+void Scene::cancel(const DialogLayer& d) {
+    try {
+        d.cancel->onClick.invoke();
+    } catch (const std::exception& e) {
+        m_engine.log().error("Closing " + d.layer->path() + " failed: " + e.what());
+    }
+    // Closed whatever its button did, so that it is not cancelled again on every frame.
+    d.layer->setActive(false);
+}
+
+bool Scene::cancelTopDialog() {
+    const DialogLayer* top = topDialog();
+    if (!top) return false;
+    cancel(*top);
+    return true;
+}
+
+void Scene::cancelOrphanDialogs() {
+    for (const DialogLayer& d : m_dialogs) {
+        if (d.owners.empty() || !d.layer->activeSelf()) continue;
+        if (std::none_of(d.owners.begin(), d.owners.end(), [](const SceneObject* o) { return o->activeInHierarchy(); }))
+            cancel(d);
+    }
+}
+
 void Scene::start() {
     // Scene order: depth-first, parents before children, components in file order.
     m_order.clear();
@@ -83,18 +125,35 @@ void Scene::start() {
         if (std::find(m_frameList.begin(), m_frameList.end(), c) != m_frameList.end()) frame.push_back(c);
     m_frameList = std::move(frame);
 
-    // A failing hook ends that hook only; the scene and the other components go on.
-    auto guarded = [&](Component* c, const char* hook, auto&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            m_engine.log().error(c->typeName() + "." + hook + " failed: " + e.what());
-        }
-    };
+    // Who is active is decided before any hook runs: a hook that shows a later object activates it
+    // there and then, and the start does not call it a second time.
+    std::vector<Component*> active;
+    for (Component* c : m_order)
+        if (c->sceneObject()->activeInHierarchy()) active.push_back(c);
+    deliverActivations(active);
     const auto order = m_order;
-    for (Component* c : order)
-        if (c->sceneObject()->activeInHierarchy()) guarded(c, "onActivated", [c] { c->onActivated(); });
-    for (Component* c : order) guarded(c, "onSceneStart", [c] { c->onSceneStart(); });
+    for (Component* c : order) guarded(*c, "onSceneStart", [c] { c->onSceneStart(); });
+}
+
+template <class Fn>
+void Scene::guarded(Component& c, const char* hook, Fn&& fn) {
+    // A failing hook ends that hook only; the scene and the other components go on.
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        m_engine.log().error(c.typeName() + "." + hook + " failed: " + e.what());
+    }
+}
+
+void Scene::deliverActivations(const std::vector<Component*>& batch) {
+    // A batch may be cut into by the hooks it runs: one that shows an object delivers that object's
+    // activations at once (a nested batch), one that hides an object takes back what its components
+    // had yet to get. Each component gets one call per activation.
+    for (Component* c : batch) m_pendingActivation.insert(c);
+    for (Component* c : batch) {
+        if (m_pendingActivation.erase(c) == 0 || !c->sceneObject()->activeInHierarchy()) continue;
+        guarded(*c, "onActivated", [c] { c->onActivated(); });
+    }
 }
 
 void Scene::activated(SceneObject& root) {
@@ -105,18 +164,14 @@ void Scene::activated(SceneObject& root) {
         for (const auto& ch : o.children()) walk(*ch);
     };
     walk(root);
-    for (Component* c : hit) c->onActivated();
+    deliverActivations(hit);
 }
 
 void Scene::runFrameHooks() {
     for (std::size_t i = 0; i < m_frameList.size(); ++i) {
         Component* c = m_frameList[i];
         if (!c->sceneObject()->activeInHierarchy()) continue;
-        try {
-            c->onFrame();
-        } catch (const std::exception& e) {
-            m_engine.log().error(c->typeName() + ".onFrame failed: " + e.what());
-        }
+        guarded(*c, "onFrame", [c] { c->onFrame(); });
     }
 }
 
@@ -178,12 +233,6 @@ void Scene::step(Running& r, std::int64_t time, std::uint64_t frame) {
         case detail::WaitKind::Until:
         case detail::WaitKind::Request:
             r.waitingTimed = false;
-            m_other.push_back(&r);
-            break;
-        case detail::WaitKind::None:
-            // A co_await of something the runner does not know: resume it next frame.
-            p.wait.kind = detail::WaitKind::Until;
-            p.wait.condition = [] { return true; };
             m_other.push_back(&r);
             break;
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "../platform/registry.h"
@@ -12,6 +13,16 @@
 namespace engine {
 
 class Engine;
+
+// A dialog: a layer over its screen that takes the back key and the keyboard focus while it is open.
+// Back presses its cancel button, as that button's own tap would; when none of its owner screens is
+// shown any longer, it is cancelled the same way, so it never outlives the screen it belongs to. A
+// dialog that lies inside its screen has no owners: it is hidden with the screen.
+struct DialogLayer {
+    SceneObject* layer = nullptr;
+    Button* cancel = nullptr;
+    std::vector<SceneObject*> owners;
+};
 
 class Scene final : public ComponentHost, public SceneObject::Hooks {
 public:
@@ -31,6 +42,18 @@ public:
     // The n-th (from 1) component of that type in scene order, or null.
     Component* findComponent(std::string_view type, int n = 1) const;
     void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+
+    // Dialogs in scene order (the drawing order).
+    void addDialog(DialogLayer d) { m_dialogs.push_back(std::move(d)); }
+    const std::vector<DialogLayer>& dialogs() const { return m_dialogs; }
+    // The open dialog drawn on top, or null.
+    const DialogLayer* topDialog() const;
+    // Whether input may reach the object: it lies inside the top dialog, or no dialog is open.
+    bool inTopLayer(const SceneObject& o) const;
+    // Cancels the top dialog; false when none is open.
+    bool cancelTopDialog();
+    // Cancels every open dialog none of whose owners is shown.
+    void cancelOrphanDialogs();
 
     // Lifecycle, called by the engine.
     void start();
@@ -68,6 +91,10 @@ private:
         std::string op;
     };
 
+    template <class Fn>
+    void guarded(Component& c, const char* hook, Fn&& fn);
+    void deliverActivations(const std::vector<Component*>& batch);
+    void cancel(const DialogLayer& d);
     void step(Running& r, std::int64_t time, std::uint64_t frame);  // resume once, then file its wait
     void finish(Running& r);
 
@@ -84,9 +111,11 @@ private:
     std::vector<Running*> m_ready;                    // scratch
     std::vector<Timed> m_due, m_dueSpare;             // scratch: timed waits over this frame
     std::vector<Delayed> m_delayed;
+    std::vector<DialogLayer> m_dialogs;
     std::uint64_t m_seq = 0;
     std::size_t m_live = 0;
     std::vector<std::size_t> m_freeSlots;
+    std::unordered_set<Component*> m_pendingActivation;  // activated, hook not yet called
 };
 
 }  // namespace engine

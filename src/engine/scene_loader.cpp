@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../platform/registry.h"
+#include "../platform/text_forms.h"
 #include "scene.h"
 
 namespace engine {
@@ -23,6 +24,12 @@ struct Pending {
     Component* component;
     const TypeDesc* type;
     json fields;
+};
+
+struct PendingDialog {
+    std::string file;
+    SceneObject* object;
+    json spec;
 };
 
 struct PendingButton {
@@ -84,21 +91,9 @@ private:
     static Color color(const std::string& file, const std::string& obj, const json& v) {
         auto bad = [&] { fail(file, obj, "", "", "a colour is \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] in 0-255"); };
         if (v.is_string()) {
-            const std::string s = v.get<std::string>();
-            if ((s.size() != 7 && s.size() != 9) || s[0] != '#') bad();
-            unsigned vals[4] = {0, 0, 0, 255};
-            for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-                unsigned n = 0;
-                for (int k = 1; k <= 2; ++k) {
-                    const char c = s[i + static_cast<std::size_t>(k)];
-                    if (!std::isxdigit(static_cast<unsigned char>(c))) bad();
-                    n = n * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
-                                                           ? c - '0'
-                                                           : (std::tolower(c) - 'a' + 10));
-                }
-                vals[i / 2] = n;
-            }
-            return {vals[0] / 255.f, vals[1] / 255.f, vals[2] / 255.f, vals[3] / 255.f};
+            Color c;
+            if (!parseHexColor(v.get<std::string>(), c, true)) bad();
+            return c;
         }
         if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             float c[4] = {0, 0, 0, 255};
@@ -135,8 +130,8 @@ private:
             fail(file, (parent ? parent->path() + "/" : "") + name, "", "", "repeats a sibling's name");
         SceneObject* obj = parent ? parent->addChild(name) : m_scene.addRoot(name);
         const std::string path = obj->path();
-        static const std::set<std::string> known = {"name",  "active", "position",   "size",     "image",  "rawImage",
-                                                    "label", "button", "components", "children", "include"};
+        static const std::set<std::string> known = {"name",  "active", "position",   "size",     "image",   "rawImage",
+                                                    "label", "button", "components", "children", "include", "dialog"};
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!known.count(it.key())) fail(file, path, "", it.key(), "unknown key");
 
@@ -201,6 +196,7 @@ private:
             obj->addButton();
             if (j.contains("onClick")) m_buttons.push_back({file, obj, j["onClick"]});
         }
+        if (o.contains("dialog")) m_dialogs.push_back({file, obj, o["dialog"]});
         if (o.contains("components")) {
             if (!o["components"].is_array()) fail(file, path, "", "components", "expected an array");
             for (const auto& c : o["components"]) {
@@ -302,9 +298,41 @@ private:
         return ev;
     }
 
+    // "dialog": {"cancel": path of a button inside it, "owners": [paths of the screens it belongs to]};
+    // without owners it is cancelled only by the back key.
+    void resolveDialog(const PendingDialog& d) {
+        const std::string path = d.object->path();
+        const json& j = d.spec;
+        if (!j.is_object() || !j.contains("cancel") || !j["cancel"].is_string())
+            fail(d.file, path, "", "dialog", "needs \"cancel\": the path of its cancelling button");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "cancel" && it.key() != "owners")
+                fail(d.file, path, "", "dialog." + it.key(), "unknown key");
+        DialogLayer layer;
+        layer.layer = d.object;
+        SceneObject* cancel = m_scene.find(j["cancel"].get<std::string>());
+        bool inside = false;
+        for (SceneObject* p = cancel; p && !inside; p = p->parent()) inside = p == d.object;
+        if (!cancel || !cancel->button() || !inside)
+            fail(d.file, path, "", "dialog.cancel",
+                 "no button " + j["cancel"].get<std::string>() + " inside the dialog");
+        layer.cancel = cancel->button();
+        // A dialog inside its screen goes with it and needs no owners.
+        const json owners = j.contains("owners") ? j["owners"] : json::array();
+        if (!owners.is_array())
+            fail(d.file, path, "", "dialog.owners", "expected an array of the screens it belongs to");
+        for (const auto& o : owners) {
+            SceneObject* owner = o.is_string() ? m_scene.find(o.get<std::string>()) : nullptr;
+            if (!owner) fail(d.file, path, "", "dialog.owners", "no object " + o.dump());
+            layer.owners.push_back(owner);
+        }
+        m_scene.addDialog(std::move(layer));
+    }
+
     void resolve() {
         for (auto& b : m_buttons)
             b.object->button()->onClick = events(b.file, b.object->path(), "", "button.onClick", b.calls);
+        for (const auto& d : m_dialogs) resolveDialog(d);
         for (auto& p : m_pending) {
             for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
                 const std::string& field = it.key();
@@ -379,6 +407,7 @@ private:
     std::string m_dir;
     std::vector<Pending> m_pending;
     std::vector<PendingButton> m_buttons;
+    std::vector<PendingDialog> m_dialogs;
     int m_includes = 0;
 };
 

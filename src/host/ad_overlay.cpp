@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <cmath>
+#include <functional>
 #include <iostream>
+#include <utility>
 
 #include "host/render/scene_geometry.h"
 
@@ -90,35 +92,66 @@ void AdOverlay::tick(std::int64_t now) {
     }
 }
 
-bool AdOverlay::press(QPointF pt, std::int64_t now) {
-    if (!m_full) return m_banner && bannerRect().contains(pt);
+AdOverlay::Control AdOverlay::controlAt(QPointF pt, std::int64_t now) const {
+    if (!m_full) return Control::None;
+    if (closeRect().contains(pt) && closeReady(now)) return Control::Close;
+    if (m_full->ad.kind == standins::FullScreenKind::Video && actionRect().contains(pt) && elapsed(now) >= kSkipAfter &&
+        !closeReady(now))
+        return Control::Skip;
+    return Control::None;
+}
+
+void AdOverlay::activate(Control c) {
+    if (!m_full || c == Control::None) return;
     const auto kind = m_full->ad.kind;
-    if (closeRect().contains(pt) && closeReady(now)) {
-        m_full.reset();
-        if (kind == standins::FullScreenKind::Interstitial)
-            act({"admob", "interstitial", "close"});
-        else if (kind == standins::FullScreenKind::Rewarded)
-            act({"admob", "rewarded", "close"});
-        else
-            act({"velto", "close"});
-    } else if (kind == standins::FullScreenKind::Video && actionRect().contains(pt) && elapsed(now) >= kSkipAfter &&
-               !closeReady(now)) {
-        m_full.reset();
+    m_full.reset();
+    if (c == Control::Skip)
         act({"velto", "skip"});
-    }
-    return true;  // a full-screen ad covers the app
+    else if (kind == standins::FullScreenKind::Interstitial)
+        act({"admob", "interstitial", "close"});
+    else if (kind == standins::FullScreenKind::Rewarded)
+        act({"admob", "rewarded", "close"});
+    else
+        act({"velto", "close"});
+}
+
+bool AdOverlay::press(QPointF pt, std::int64_t now) {
+    m_armed = Control::None;
+    m_pressing = m_full || (m_banner && bannerRect().contains(pt));
+    if (m_full) m_armed = controlAt(pt, now);
+    return m_pressing;  // a full-screen ad covers the app
+}
+
+bool AdOverlay::release(QPointF pt, std::int64_t now) {
+    if (!m_pressing) return false;
+    m_pressing = false;
+    const Control armed = std::exchange(m_armed, Control::None);
+    if (armed != Control::None && controlAt(pt, now) == armed) activate(armed);
+    return true;
 }
 
 bool AdOverlay::backKey(std::int64_t now) {
     if (!m_full) return false;
-    if (closeReady(now)) press(closeRect().center(), now);
+    if (closeReady(now)) activate(Control::Close);
     return true;
 }
 
 bool AdOverlay::confirm(std::int64_t now) {
     if (!m_full) return false;
-    press(closeReady(now) ? closeRect().center() : actionRect().center(), now);
+    activate(controlAt(closeReady(now) ? closeRect().center() : actionRect().center(), now));
     return true;
+}
+
+std::uint64_t AdOverlay::drawnState(std::int64_t now) const {
+    std::uint64_t h = m_banner ? std::hash<std::string>{}(*m_banner) | 1 : 0;
+    if (m_full) {
+        const double t = elapsed(now);
+        h = h * 31 + std::hash<std::string>{}(m_full->ad.unit);
+        h = h * 31 + std::uint64_t(m_full->ad.kind) + 1;
+        h = h * 31 + std::uint64_t(m_full->rewarded) * 2 + std::uint64_t(closeReady(now));
+        h = h * 31 + std::uint64_t(std::max(0.0, std::floor(t)));  // every countdown ticks in whole seconds
+    }
+    return h;
 }
 
 void AdOverlay::draw(QPainter& p, std::int64_t now) const {
@@ -133,7 +166,7 @@ void AdOverlay::draw(QPainter& p, std::int64_t now) const {
         p.setFont(uiFont(40, true));
         p.drawText(QRectF(250, r.top() + 20, 800, 70), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("AdMob banner"));
-        p.setFont(uiFont(28));
+        p.setFont(uiFont(kSmallestText));
         p.drawText(QRectF(250, r.top() + 85, 800, 60), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(*m_banner));
     }

@@ -27,8 +27,14 @@ public:
     void tick(std::int64_t now);
     // Draws over the scene, in scene coordinates (the painter maps the reference screen).
     void draw(QPainter& p, std::int64_t now) const;
-    // A press in scene coordinates; true when the ads took it (the scene must not see it).
+    // Changes whenever what draw() shows changes (an ad opening, a countdown's second, a control
+    // becoming ready).
+    std::uint64_t drawnState(std::int64_t now) const;
+    // A press in scene coordinates; true when the ads took it (the scene must not see it). A control
+    // fires on the release, when the finger is lifted inside it.
     bool press(QPointF scenePoint, std::int64_t now);
+    // The release of a press; true when it was the ads' (the scene must not see it either).
+    bool release(QPointF scenePoint, std::int64_t now);
     // The back key; true when a full-screen ad took it.
     bool backKey(std::int64_t now);
     // Enter on the keyboard: the control that is ready (close, else skip); true when an ad is shown.
@@ -40,11 +46,17 @@ public:
     static constexpr double kVideoLength = 8;
     static constexpr double kSkipAfter = 3;
 
+    // The banner's strip at the foot of the screen; every screen lays out its controls above it.
     static QRectF bannerRect();
+    // Scene units: the smallest text the ads draw (the banner's unit id).
+    static constexpr int kSmallestText = 28;
     static QRectF closeRect();
     static QRectF actionRect();
 
 private:
+    enum class Control { None, Close, Skip };
+    Control controlAt(QPointF pt, std::int64_t now) const;
+    void activate(Control c);
     double elapsed(std::int64_t now) const;
     bool closeReady(std::int64_t now) const;
     void act(const std::vector<std::string>& words);
@@ -57,6 +69,8 @@ private:
     standins::AdsControl* m_control = nullptr;
     std::optional<std::string> m_banner;
     std::optional<Full> m_full;
+    bool m_pressing = false;
+    Control m_armed = Control::None;
 };
 
 }  // namespace host

@@ -28,13 +28,16 @@ SceneObject* liveObject(engine::Engine& e, const engine::Scene* scene, const std
     return o && o->activeInHierarchy() ? o : nullptr;
 }
 
-void queuePress(engine::Engine& e, const engine::Scene* scene, std::string path) {
+// A button that input may reach: shown, and not behind an open dialog.
+Button* reachableButton(engine::Engine& e, const engine::Scene* scene, const std::string& path) {
+    SceneObject* o = liveObject(e, scene, path);
+    return o && o->button() && scene->inTopLayer(*o) ? o->button() : nullptr;
+}
+
+// The button fires when the finger is lifted (or Enter pressed); the scene may have changed since.
+void queueClick(engine::Engine& e, const engine::Scene* scene, std::string path) {
     e.queueInput([&e, scene, path = std::move(path)] {
-        SceneObject* o = liveObject(e, scene, path);
-        if (o && o->button())
-            e.pressButton(*o->button());
-        else
-            e.setPointerDown();
+        if (Button* b = reachableButton(e, scene, path)) e.clickButton(*b);
     });
 }
 
@@ -76,6 +79,11 @@ void InputRouter::setPressed(bool pressed) {
     if (SceneObject* o = resolve(m_pressed); o && o->button()) o->button()->pressed = pressed;
 }
 
+void InputRouter::cancelPress() {
+    setPressed(false);
+    m_pressed.clear();
+}
+
 void InputRouter::press(QPointF pt) {
     if (m_down) release(m_last);
     m_scene = m_engine.scene();
@@ -84,18 +92,26 @@ void InputRouter::press(QPointF pt) {
     m_dragging = false;
     m_start = m_last = pt;
     SceneObject* b = buttonAt(pt);
-    m_pressed = b ? b->path() : std::string();
+    m_pressed = b && m_scene->inTopLayer(*b) ? b->path() : std::string();
     setPressed(true);
     SceneObject* d = dragTargetAt(pt);
     m_dragTarget = d ? d->path() : std::string();
-    queuePress(m_engine, m_scene, m_pressed);
+    // The finger going down is the primary pointer's press; the button waits for the release.
+    m_engine.queueInput([e = &m_engine] { e->setPointerDown(); });
 }
 
 void InputRouter::move(QPointF pt) {
     if (!m_down) return;
+    // Sliding off the pressed button cancels it, as a touch screen does; it stays cancelled.
+    if (!m_pressed.empty()) {
+        const SceneObject* b = resolve(m_pressed);
+        if (!b || buttonAt(pt) != b) cancelPress();
+    }
     if (!m_dragging) {
         if (std::hypot(pt.x() - m_start.x(), pt.y() - m_start.y()) < kDragThreshold) return;
         m_dragging = true;
+        // A list that scrolls under the finger takes the gesture from the button in it.
+        if (!m_dragTarget.empty()) cancelPress();
         deliverDrag(m_scene, m_dragTarget, {float(pt.x() - m_start.x()), float(m_start.y() - pt.y())}, true);
     } else if (pt != m_last) {
         deliverDrag(m_scene, m_dragTarget, {float(pt.x() - m_last.x()), float(m_last.y() - pt.y())}, false);
@@ -106,6 +122,7 @@ void InputRouter::move(QPointF pt) {
 void InputRouter::release(QPointF pt) {
     if (!m_down) return;
     move(pt);
+    if (!m_pressed.empty()) queueClick(m_engine, m_scene, m_pressed);
     setPressed(false);
     m_down = m_dragging = false;
     m_pressed.clear();
@@ -144,7 +161,7 @@ void InputRouter::backKey() {
 const SceneObject* InputRouter::focused() const {
     if (!m_focusScene || m_engine.scene() != m_focusScene || m_focus.empty()) return nullptr;
     const SceneObject* o = m_focusScene->find(m_focus);
-    return o && o->button() && o->activeInHierarchy() ? o : nullptr;
+    return o && o->button() && o->activeInHierarchy() && m_focusScene->inTopLayer(*o) ? o : nullptr;
 }
 
 void InputRouter::focusNext(bool backwards) {
@@ -153,7 +170,7 @@ void InputRouter::focusNext(bool backwards) {
     std::vector<SceneObject*> buttons;
     const QRectF screen(0, 0, render::kRefWidth, render::kRefHeight);
     render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
-        if (o.button() && r.intersects(screen)) buttons.push_back(&o);
+        if (o.button() && r.intersects(screen) && scene->inTopLayer(o)) buttons.push_back(&o);
     });
     if (buttons.empty()) return;
     const SceneObject* current = focused();
@@ -170,7 +187,10 @@ void InputRouter::focusNext(bool backwards) {
 }
 
 void InputRouter::pressFocused() {
-    if (const SceneObject* o = focused()) queuePress(m_engine, m_focusScene, o->path());
+    if (const SceneObject* o = focused()) {
+        m_engine.queueInput([e = &m_engine] { e->setPointerDown(); });
+        queueClick(m_engine, m_focusScene, o->path());
+    }
 }
 
 }  // namespace host

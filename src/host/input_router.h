@@ -1,7 +1,9 @@
 #pragma once
 // Turns pointer, wheel and key input in scene coordinates (reference screen, y down) into engine
-// input, the way a phone delivers touches: a press on the topmost active button presses it, a drag
-// goes to the deepest object under the pointer that takes drags, Escape or Back is the back key.
+// input, the way a phone delivers touches: a finger lifted inside the topmost active button it went
+// down on presses that button (sliding off it, or dragging the list it lies in, cancels the press), a
+// drag goes to the deepest object under the pointer that takes drags, Escape or Back is the back key.
+// While a dialog is open only its own buttons take the keyboard focus and presses.
 #include <QPointF>
 #include <functional>
 #include <string>
@@ -37,6 +39,7 @@ public:
 private:
     SceneObject* resolve(const std::string& path) const;
     void setPressed(bool pressed);
+    void cancelPress();
     void deliverDrag(const engine::Scene* scene, const std::string& path, Vec2 delta, bool start);
 
     engine::Engine& m_engine;

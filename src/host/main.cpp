@@ -10,5 +10,10 @@ int main(int argc, char** argv) {
         std::cerr << error << std::endl;
         return 2;
     }
-    return options.headless ? host::runHeadless(options, host::screenshotter()) : host::runWindow(argc, argv, options);
+    if (options.help) {
+        std::cout << host::usage() << std::endl;
+        return 0;
+    }
+    return options.headless ? host::runHeadless(options, host::headlessScreen().get())
+                            : host::runWindow(argc, argv, options);
 }

@@ -49,11 +49,55 @@ void openOnDesktop(const std::string& link) {
     if (!QDesktopServices::openUrl(url)) std::cerr << "the desktop could not open " << link << std::endl;
 }
 
+// The keys of the window: Escape (or a phone's Back) is the back key, Tab and the arrows move the
+// focus, Enter presses. A full-screen ad takes Escape and Enter first. False for any other key.
+bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
+    switch (key) {
+        case Qt::Key_Escape:
+        case Qt::Key_Back:
+            if (!ads.backKey(now)) input.backKey();
+            return true;
+        // The focus stays in the topmost layer: a full-screen ad has no buttons of the scene.
+        case Qt::Key_Tab:
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            if (!ads.fullScreenShown()) input.focusNext(false);
+            return true;
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            if (!ads.fullScreenShown()) input.focusNext(true);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (!ads.confirm(now)) input.pressFocused();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Draws the scene and the ads over it into an image of that size, as the window of that size shows them.
+QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused,
+                  int width, int height) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    const QRectF target(0, 0, img.width(), img.height());
+    renderer.draw(p, target, focused);
+    p.setClipRect(render::fittedArea(target));
+    p.setWorldTransform(render::sceneToDevice(target));
+    ads.draw(p, now);
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
 class AppWindow final : public QRasterWindow, public standins::Presenter {
 public:
     explicit AppWindow(const CommonOptions& options) : m_options(options) {
         setTitle(QStringLiteral("Brevox"));
-        setMinimumSize(QSize(180, 320));
+        setMinimumSize(minimumWindowSize());
         const QScreen* s = screen();
         const int h = s ? std::min(960, int(s->availableGeometry().height() * 0.9)) : 800;
         resize(h * 9 / 16, h);
@@ -100,11 +144,19 @@ public:
         return true;
     }
 
+    // The engine runs every display refresh at the real time elapsed, so routines and countdowns keep
+    // their timing; the window is drawn only when what it shows has changed.
     void frame() {
         const std::int64_t t = now();
         m_app.engine->frame(t);
         m_ads.tick(t);
-        update();
+        std::uint64_t state = m_ads.drawnState(t) * 31 + std::uint64_t(t < m_noticeUntil);
+        if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
+        state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
+        if (state != m_drawnState || m_redrawEveryFrame) {
+            m_drawnState = state;
+            update();
+        }
     }
 
     // Presenter: the ad SDKs may call from their own threads; the window's state is touched on its own.
@@ -152,7 +204,9 @@ protected:
         if (e->buttons() & Qt::LeftButton) m_input->move(toScene(e->position()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) m_input->release(toScene(e->position()));
+        if (e->button() != Qt::LeftButton) return;
+        const QPointF pt = toScene(e->position());
+        if (!m_ads.release(pt, now())) m_input->release(pt);
     }
     void wheelEvent(QWheelEvent* e) override {
         // A wheel notch scrolls like a short upward drag when turned towards the user.
@@ -160,38 +214,13 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
-        const std::int64_t t = now();
-        switch (e->key()) {
-            case Qt::Key_Escape:
-            case Qt::Key_Back:
-                if (!m_ads.backKey(t)) m_input->backKey();
-                break;
-            case Qt::Key_Tab:
-            case Qt::Key_Down:
-            case Qt::Key_Right:
-                m_input->focusNext(false);
-                break;
-            case Qt::Key_Backtab:
-            case Qt::Key_Up:
-            case Qt::Key_Left:
-                m_input->focusNext(true);
-                break;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Space:
-                if (!m_ads.confirm(t)) m_input->pressFocused();
-                break;
-            case Qt::Key_PageDown:
-                m_input->wheel(centre(), 600);
-                break;
-            case Qt::Key_PageUp:
-                m_input->wheel(centre(), -600);
-                break;
-            default:
-                QRasterWindow::keyPressEvent(e);
-                return;
-        }
-        update();
+        if (applyKey(m_ads, *m_input, e->key(), now())) return;
+        if (e->key() == Qt::Key_PageDown)
+            m_input->wheel(centre(), 600);
+        else if (e->key() == Qt::Key_PageUp)
+            m_input->wheel(centre(), -600);
+        else
+            QRasterWindow::keyPressEvent(e);
     }
 
 private:
@@ -233,12 +262,119 @@ private:
         return v && std::string_view(v) == "1";
     }();
     bool m_exitQueued = false;
+    std::uint64_t m_drawnState = 0;
+    // The idle-CPU benchmark's baseline: the window drawn on every frame, as it was before.
+    const bool m_redrawEveryFrame = [] {
+        const char* v = std::getenv("BREVOX_REDRAW_EVERY_FRAME");
+        return v && std::string_view(v) == "1";
+    }();
 };
+
+// The runner's screen: the window's drawing and input handling without the window.
+class HeadlessScreen final : public HeadlessHost {
+public:
+    void attach(engine::Engine& e, standins::AdsControl* ads) override {
+        m_engine = &e;
+        m_ads.setControl(ads);
+        m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return renderer().textHeight(l); });
+    }
+
+    // Presenter: headless, the stand-ins call on the main thread.
+    void bannerShown(const std::string& unit) override { m_ads.showBanner(unit); }
+    void fullScreenShown(const standins::FullScreenAd& ad) override { m_ads.showFullScreen(ad, now()); }
+    void fullScreenHidden() override { m_ads.hideFullScreen(); }
+
+    std::string screenshot(const std::string& file, int width, int height) override {
+        const QImage img = drawScreen(renderer(), m_ads, now(), m_input->focused(), width, height);
+        const fs::path parent = fs::path(file).parent_path();
+        std::error_code ec;
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        if (!img.save(QString::fromStdString(file), "PNG")) return "cannot write " + file;
+        return {};
+    }
+    void fingerDown(const SceneObject& at) override {
+        const QPointF pt = render::rectOf(at).center();
+        if (!m_ads.press(pt, now())) m_input->press(pt);
+    }
+    void fingerMove(const SceneObject& to) override { m_input->move(render::rectOf(to).center()); }
+    void fingerUp(const SceneObject& over) override {
+        const QPointF pt = render::rectOf(over).center();
+        if (!m_ads.release(pt, now())) m_input->release(pt);
+    }
+    bool key(const std::string& name) override {
+        const int k = name == "tab"         ? Qt::Key_Tab
+                      : name == "shift-tab" ? Qt::Key_Backtab
+                      : name == "enter"     ? Qt::Key_Return
+                      : name == "escape"    ? Qt::Key_Escape
+                                            : 0;
+        return k && applyKey(m_ads, *m_input, k, now());
+    }
+    const SceneObject* focused() const override { return m_input ? m_input->focused() : nullptr; }
+
+private:
+    std::int64_t now() const { return m_engine ? m_engine->now() : 0; }
+    // Made on first use: most scripts draw nothing, and the toolkit costs start-up time.
+    render::SceneRenderer& renderer() {
+        if (!m_renderer) m_renderer = std::make_unique<render::SceneRenderer>(*m_engine);
+        return *m_renderer;
+    }
+
+    engine::Engine* m_engine = nullptr;
+    AdOverlay m_ads;
+    std::unique_ptr<render::SceneRenderer> m_renderer;
+    std::unique_ptr<InputRouter> m_input;
+};
+
+// Whether the window can be shown at all, asked before the toolkit starts: without a display it would
+// abort the process. A platform chosen by the user is theirs to judge, except an X or Wayland one
+// without its display.
+bool displayMissing() {
+    auto env = [](const char* n) {
+        const char* v = std::getenv(n);
+        return std::string(v ? v : "");
+    };
+    const std::string platform = env("QT_QPA_PLATFORM");
+    const bool x = !env("DISPLAY").empty(), wayland = !env("WAYLAND_DISPLAY").empty();
+    if (platform.empty()) return !x && !wayland;
+    if (platform.rfind("xcb", 0) == 0) return !x;
+    if (platform.rfind("wayland", 0) == 0) return !wayland;
+    return false;
+}
+
+void explainNoDisplay() {
+    std::cerr << "brevox: there is no display to open the window on.\n"
+                 "Without one, play the app headless: scripts/run plays the tour (assets/tour.scn), which walks\n"
+                 "through every screen and writes a screenshot of each; or run\n"
+                 "  brevox --headless --script FILE\n"
+                 "with a scenario script of your own (brevox --help lists the options)."
+              << std::endl;
+}
 
 }  // namespace
 
+QSize minimumWindowSize() {
+    // 0.375 of the reference screen: the smallest text of the app (28 units) is still 10 pixels high.
+    return {int(render::kRefWidth * kMinimumScale + 0.5), int(render::kRefHeight * kMinimumScale + 0.5)};
+}
+
 int runWindow(int argc, char** argv, const CommonOptions& options) {
+    if (displayMissing()) {
+        explainNoDisplay();
+        return 2;
+    }
+    // A display that is named but cannot be reached (a server that has gone) falls back to drawing
+    // offscreen instead of aborting, and is then reported the same way.
+    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM");
+    if (!platformChosen)
+        ::setenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen", 1);
     QGuiApplication app(argc, argv);
+    if (!platformChosen) {
+        ::unsetenv("QT_QPA_PLATFORM");
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            explainNoDisplay();
+            return 2;
+        }
+    }
     CommonOptions o = options;
     if (o.dataDir.empty()) o.dataDir = userDataDir();
     // A person at the desktop sees the texts in the desktop's language, as a phone shows its own.
@@ -256,24 +392,8 @@ int runWindow(int argc, char** argv, const CommonOptions& options) {
     return app.exec();
 }
 
-std::function<std::string(engine::Engine&, const std::string&)> screenshotter() {
-    struct State {
-        engine::Engine* engine = nullptr;
-        std::unique_ptr<render::SceneRenderer> renderer;
-    };
-    auto state = std::make_shared<State>();
-    return [state](engine::Engine& e, const std::string& file) -> std::string {
-        if (state->engine != &e || !state->renderer) {
-            state->renderer = std::make_unique<render::SceneRenderer>(e);
-            state->engine = &e;
-        }
-        const QImage img = state->renderer->renderImage(int(render::kRefWidth), int(render::kRefHeight));
-        const fs::path parent = fs::path(file).parent_path();
-        std::error_code ec;
-        if (!parent.empty()) fs::create_directories(parent, ec);
-        if (!img.save(QString::fromStdString(file), "PNG")) return "cannot write " + file;
-        return {};
-    };
+std::unique_ptr<HeadlessHost> headlessScreen() {
+    return std::make_unique<HeadlessScreen>();
 }
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #pragma once
+#include <QSize>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -10,7 +12,11 @@ namespace host {
 // Opens the app in a window and runs it until the window closes.
 int runWindow(int argc, char** argv, const CommonOptions& options);
 
-// Draws the engine's current frame into a PNG file, offscreen; returns an empty text or the problem.
-std::function<std::string(engine::Engine&, const std::string&)> screenshotter();
+// The runner's screen: drawing and input handling as in the window, for headless runs.
+std::unique_ptr<HeadlessHost> headlessScreen();
+
+// The window keeps text readable: it never shrinks below this share of the reference screen.
+constexpr double kMinimumScale = 0.375;
+QSize minimumWindowSize();
 
 }  // namespace host

@@ -10,6 +10,8 @@
 #include "services.h"
 
 class Component;
+template <class T>
+class TypeBuilder;
 
 // What a component asks of the scene it lives in (the engine implements it).
 class ComponentHost {
@@ -26,6 +28,11 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // What a component type tells the registry (fields, operations, routines, class-level state).
+    // A type with nothing to describe keeps this one.
+    template <class T>
+    static void describe(TypeBuilder<T>&) {}
 
     virtual void onSceneStart() {}
     virtual void onActivated() {}

@@ -21,6 +21,7 @@ struct HandoverOutcome {
     std::string file;      // the name of the file handed over
     bool ok = false;       // every pack was imported or is already in the game
     std::string headline;  // a short summary for a title, in the language asked for
+    std::string reason;    // why the whole file was refused, in that language; empty when it was not
     std::vector<PackOutcome> packs;
     std::uint64_t serial = 0;  // counts hand-overs: a later one has a higher serial
 };

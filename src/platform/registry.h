@@ -68,8 +68,11 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeDesc& d) : m_d(d) {}
 
-    template <class M>
-    void field(const std::string& name, M T::*member) {
+    // Members may be declared by T or by a base class of T, so that components built on a shared
+    // base describe its members once.
+    template <class M, class C>
+    requires std::is_base_of_v<C, T>
+    void field(const std::string& name, M C::*member) {
         FieldDesc f{kindOf<M>(), [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }};
         if constexpr (std::is_same_v<M, int>) f.num = FieldDesc::Num::Int;
         if constexpr (std::is_same_v<M, float>) f.num = FieldDesc::Num::Float;
@@ -77,19 +80,27 @@ public:
         m_d.fields[name] = std::move(f);
     }
 
-    void op(const std::string& name, void (T::*fn)()) {
+    template <class C>
+    requires std::is_base_of_v<C, T>
+    void op(const std::string& name, void (C::*fn)()) {
         m_d.ops[name] = {ArgKind::None, false, [fn](Component* c, const OpArg&) { (static_cast<T*>(c)->*fn)(); }};
     }
-    void op(const std::string& name, void (T::*fn)(int)) {
+    template <class C>
+    requires std::is_base_of_v<C, T>
+    void op(const std::string& name, void (C::*fn)(int)) {
         m_d.ops[name] = {ArgKind::Int, false, [fn](Component* c, const OpArg& a) {
                              (static_cast<T*>(c)->*fn)(static_cast<int>(std::get<long long>(a)));
                          }};
     }
-    void op(const std::string& name, void (T::*fn)(const std::string&)) {
+    template <class C>
+    requires std::is_base_of_v<C, T>
+    void op(const std::string& name, void (C::*fn)(const std::string&)) {
         m_d.ops[name] = {ArgKind::Text, false,
                          [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(std::get<std::string>(a)); }};
     }
-    void op(const std::string& name, void (T::*fn)(SceneObject*)) {
+    template <class C>
+    requires std::is_base_of_v<C, T>
+    void op(const std::string& name, void (C::*fn)(SceneObject*)) {
         m_d.ops[name] = {ArgKind::Object, false,
                          [fn](Component* c, const OpArg& a) { (static_cast<T*>(c)->*fn)(std::get<SceneObject*>(a)); }};
     }
@@ -100,7 +111,9 @@ public:
         m_d.ops[name] = {ArgKind::Text, true, [fn](Component*, const OpArg& a) { fn(std::get<std::string>(a)); }};
     }
 
-    void routine(const std::string& name, Routine (T::*fn)()) {
+    template <class C>
+    requires std::is_base_of_v<C, T>
+    void routine(const std::string& name, Routine (C::*fn)()) {
         m_d.routines[name] = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
     }
     void routine(const std::string& name, Routine (*fn)()) {

@@ -25,23 +25,22 @@ struct WaitUntil {
 
 namespace detail {
 
-enum class WaitKind { None, Seconds, Until, Request };
+enum class WaitKind { Seconds, Until, Request };
 
 struct RoutinePromise;
 
 struct RoutineWait {
-    WaitKind kind = WaitKind::None;
-    std::int64_t due = 0;             // microseconds, for Seconds
-    std::function<bool()> condition;  // for Until
-    AssetRequest* request = nullptr;  // for Request
-    std::uint64_t sinceFrame = 0;     // frame in which the wait began
+    WaitKind kind = WaitKind::Seconds;  // every co_await sets it
+    std::int64_t due = 0;               // microseconds, for Seconds
+    std::function<bool()> condition;    // for Until
+    AssetRequest* request = nullptr;    // for Request
+    std::uint64_t sinceFrame = 0;       // frame in which the wait began
 };
 
 struct RoutinePromise {
     std::int64_t time = 0;  // the routine's own clock, in microseconds
     RoutineWait wait;
     std::exception_ptr error;
-    std::int64_t (*clock)() = nullptr;  // set by the runner when the routine starts
 
     struct InitialAwait {
         bool await_ready() const noexcept { return false; }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/asset_request.h"
+#include "platform/registry.h"
 #include "skins/skin_saves.h"
 
 namespace {
@@ -31,7 +33,7 @@ void SaveSkin::describe(TypeBuilder<SaveSkin>& t) {
     t.op("Save", &SaveSkin::Save);
     t.routine("e", &SaveSkin::e);
     t.routine("BeginDownloadingContent", &SaveSkin::BeginDownloadingContent);
-    skins::describeSaveRoutines(t);
+    describeSaveRoutines(t);
 
     t.classField("skinNumber", &skinNumber);
     t.classField("isSkin1", &isSkin1);
@@ -55,34 +57,6 @@ void SaveSkin::pick(int k) {
     skinNumber = k;
 }
 
-void SaveSkin::skinNumber1() {
-    pick(1);
-}
-void SaveSkin::skinNumber2() {
-    pick(2);
-}
-void SaveSkin::skinNumber3() {
-    pick(3);
-}
-void SaveSkin::skinNumber4() {
-    pick(4);
-}
-void SaveSkin::skinNumber5() {
-    pick(5);
-}
-void SaveSkin::skinNumber6() {
-    pick(6);
-}
-void SaveSkin::skinNumber7() {
-    pick(7);
-}
-void SaveSkin::skinNumber8() {
-    pick(8);
-}
-void SaveSkin::skinNumber9() {
-    pick(9);
-}
-
 void SaveSkin::Toast() {
     startRoutine("e");
 }
@@ -99,39 +73,6 @@ void SaveSkin::SaveSkinToGallery1() {}
 
 void SaveSkin::StartSave1_9() {
     skins::startPickedSave(*this);
-}
-
-// Only save2 reports its outcome in the log.
-Routine SaveSkin::saveRoutine(int k) {
-    return skins::savePicture(k, k == 2);
-}
-
-Routine SaveSkin::save1() {
-    return saveRoutine(1);
-}
-Routine SaveSkin::save2() {
-    return saveRoutine(2);
-}
-Routine SaveSkin::save3() {
-    return saveRoutine(3);
-}
-Routine SaveSkin::save4() {
-    return saveRoutine(4);
-}
-Routine SaveSkin::save5() {
-    return saveRoutine(5);
-}
-Routine SaveSkin::save6() {
-    return saveRoutine(6);
-}
-Routine SaveSkin::save7() {
-    return saveRoutine(7);
-}
-Routine SaveSkin::save8() {
-    return saveRoutine(8);
-}
-Routine SaveSkin::save9() {
-    return saveRoutine(9);
 }
 
 void SaveSkin::Save() {

@@ -1,9 +1,12 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "skins/skin_saves.h"
 
 // Controller of the skin screen: the picked skin, the picks still waiting for a rewarded ad, the
-// screen's toast, and the saves of skin pictures into the gallery.
-class SaveSkin : public Component {
+// screen's toast, and the saves of skin pictures into the gallery (only save2 logs its outcome).
+class SaveSkin : public Component, public skins::SaveRoutines<SaveSkin, 2> {
 public:
     static void describe(TypeBuilder<SaveSkin>& t);
 
@@ -15,33 +18,22 @@ public:
     Image* toast = nullptr;
     TextLabel* toastText = nullptr;
 
-    void skinNumber1();
-    void skinNumber2();
-    void skinNumber3();
-    void skinNumber4();
-    void skinNumber5();
-    void skinNumber6();
-    void skinNumber7();
-    void skinNumber8();
-    void skinNumber9();
+    void skinNumber1() { pick(1); }
+    void skinNumber2() { pick(2); }
+    void skinNumber3() { pick(3); }
+    void skinNumber4() { pick(4); }
+    void skinNumber5() { pick(5); }
+    void skinNumber6() { pick(6); }
+    void skinNumber7() { pick(7); }
+    void skinNumber8() { pick(8); }
+    void skinNumber9() { pick(9); }
     void Toast();
     void SaveSkinToGallery1();
     void StartSave1_9();
     void Save();
 
-    Routine save1();
-    Routine save2();
-    Routine save3();
-    Routine save4();
-    Routine save5();
-    Routine save6();
-    Routine save7();
-    Routine save8();
-    Routine save9();
-
 private:
     Routine e();
     Routine BeginDownloadingContent();
-    Routine saveRoutine(int k);
     static void pick(int k);
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/registry.h"
 #include "skins/SaveSkin.h"
 
 void SetSkinImage::describe(TypeBuilder<SetSkinImage>& t) {

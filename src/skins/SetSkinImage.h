@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/scene.h"
 
 // Shows the picture of the picked skin each time its panel becomes active.
 class SetSkinImage : public Component {

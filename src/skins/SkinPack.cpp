@@ -119,7 +119,7 @@ Routine SkinPack::SendSkinPack() {
         tell(texts.sentTitle, texts.sentText);
         co_return;
     }
-    std::string words;
+    std::string words = o.reason;
     for (const PackOutcome& p : o.packs) words += (words.empty() ? "" : "\n") + p.words;
     tell(o.headline, words);
 }

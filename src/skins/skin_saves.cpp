@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "config/Script.h"
+#include "platform/asset_request.h"
+#include "platform/gallery.h"
 #include "skins/SaveSkin.h"
 
 namespace skins {

@@ -11,6 +11,7 @@ struct Options {
     std::string dataDir;  // the gallery album folder and the game folder live under it
     bool headless = false;
     Presenter* presenter = nullptr;
+    bool picturesInData = false;  // the gallery album under dataDir, not the user's pictures folder
 };
 
 // Plugs every stand-in into the engine; returns the control of the test ad networks.

@@ -3,7 +3,8 @@
 
     check_manifests.py SCHEMA.json PACK_FILE...
 
-Each .mcpack and .mcaddon is read as shipped (nested .mcpack files included). Besides the schema,
+Each .mcpack and .mcaddon is read as shipped (nested .mcpack files included); a .mcpack holds one pack
+at its root or, like a .mcaddon, pack folders at its top. Besides the schema,
 the shipped packs keep to the house rules: format_version 2, lowercase version-4 UUIDs that no two
 packs share, each behaviour pack depending on a resource pack of the same file by UUID and version,
 and a square PNG pack_icon.png beside each manifest.
@@ -21,7 +22,7 @@ UUID4 = re.compile(r"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-
 def packs_in(name, data):
     """(label, folder prefix, zip) for every pack of a shipped file."""
     z = zipfile.ZipFile(io.BytesIO(data))
-    if name.endswith(".mcpack"):
+    if name.endswith(".mcpack") and "manifest.json" in z.namelist():
         return [(name + ":", "", z)]
     found = []
     for entry in sorted(z.namelist()):

@@ -11,6 +11,8 @@
 #include "core/ADS.h"
 #include "engine/requests.h"
 #include "engine_test_support.h"
+#include "platform/android.h"
+#include "platform/registry.h"
 #include "standins/standins.h"
 
 namespace addons_test {

@@ -12,6 +12,9 @@
 #include "addons/AndroidContentOpenerWrapper.h"
 #include "addons/OpenFileExample.h"
 #include "addons_fixture.h"
+#include "platform/android.h"
+#include "platform/registry.h"
+#include "platform/types.h"
 
 using addons_test::AddonsTest;
 

@@ -2,6 +2,8 @@
 // variant and the follow-up scene of each class.
 #include "addons/LoadFile.h"
 #include "engine_test_support.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 using testing_support::writeText;

@@ -7,6 +7,10 @@
 
 #include "core/ADS.h"
 #include "engine_test_support.h"
+#include "platform/admob.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/services.h"
 #include "standins/admob/admob_standin.h"
 #include "standins/standins.h"
 

@@ -1,6 +1,7 @@
 // The Android bridge of this machine: classes, fields and methods by name, the share chooser, the
 // hosting activity, the record of calls and the handles alive.
 #include "android_test_support.h"
+#include "platform/android.h"
 
 using namespace testing_support;
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "platform/android.h"
+#include "platform/handover.h"
 #include "standins/android/desktop_bridge.h"
-#include "standins/android/zip_archive.h"
 #include "standins/standins.h"
 
 namespace testing_support {
@@ -53,16 +54,27 @@ inline std::string zipBytes(const ZipFiles& files) {
 
 // Every entry of a zip, read back.
 inline ZipFiles unzip(const std::string& bytes) {
-    std::string error;
-    const ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    auto a = standins::ZipArchive::open(view, error);
-    if (!a) throw std::runtime_error(error);
-    ZipFiles r;
-    for (std::size_t i = 0; i < a->entries().size(); ++i) {
-        Bytes b;
-        if (!a->read(i, 1 << 30, b, error)) throw std::runtime_error(error);
-        r.emplace_back(a->entries()[i].name, std::string(b.begin(), b.end()));
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+    zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+    zip_error_fini(&err);
+    if (!z) {
+        if (src) zip_source_free(src);
+        throw std::runtime_error("not a zip");
     }
+    ZipFiles r;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string content(static_cast<std::size_t>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        if (!f || zip_fread(f, content.data(), content.size()) != static_cast<zip_int64_t>(content.size()))
+            throw std::runtime_error("cannot read " + std::string(st.name));
+        zip_fclose(f);
+        r.emplace_back(st.name, std::move(content));
+    }
+    zip_discard(z);
     return r;
 }
 
@@ -104,10 +116,19 @@ protected:
         return p;
     }
     // OpenContent through the bridge as the app calls it: the activity, then the path.
+    // Then waits for the import and runs the main-thread queue, where its outcome arrives.
     void openContent(const std::string& path) {
         auto host = bridge->FindClass(AndroidBridge::kHostClass);
         auto activity = host->GetStatic("currentActivity");
         bridge->FindClass(standins::kContentOpenerClass)->CallStatic("OpenContent", {activity, path});
+        settle();
+    }
+    void settle() {
+        bridge->contentOpener().waitIdle();
+        eng->frame(eng->now());
+    }
+    HandoverOutcome outcome(const std::string& fileName, const std::string& language = "en") {
+        return eng->handovers().latest(fileName, language);
     }
     // The content opener's lines since the last call.
     std::vector<std::string> openerLines() {

@@ -12,6 +12,9 @@
 #include "catalogue/language.h"
 #include "config/Script.h"
 #include "engine_test_support.h"
+#include "platform/component.h"
+#include "platform/scene.h"
+#include "platform/types.h"
 
 using testing_support::EngineTest;
 

@@ -6,6 +6,7 @@
 #include "engagement/OpenPolicy.h"
 #include "engagement/policy_text.h"
 #include "engine_test_support.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 

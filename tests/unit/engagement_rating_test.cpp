@@ -2,6 +2,9 @@
 #include <algorithm>
 
 #include "engine_test_support.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 

@@ -6,6 +6,8 @@
 #include "config/Script.h"
 #include "engagement/Share.h"
 #include "engine_test_support.h"
+#include "platform/android.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 

@@ -1,6 +1,9 @@
 // The scene loader refuses a bad scene with a message that names where the fault is.
 #include "engine/scene.h"
 #include "engine_test_support.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 using testing_support::writeText;
@@ -66,6 +69,14 @@ const BadScene kBadScenes[] = {
     {"bad colour", R"({"objects": [{"name": "A", "image": {"color": "#GG0000"}}]})",
      "Scene file bad.json: object A: a colour is *"},
     {"no objects array", R"({"things": []})", "Scene file bad.json: expected an object with an \"objects\" array"},
+    {"a dialog without a cancel button", R"({"objects": [{"name": "A", "dialog": {"owners": ["A"]}}]})",
+     "Scene file bad.json: object A: field dialog: needs \"cancel\"*"},
+    {"a dialog cancelled by a button outside it",
+     R"({"objects": [{"name": "B", "button": {}}, {"name": "A", "dialog": {"cancel": "B"}}]})",
+     "Scene file bad.json: object A: field dialog.cancel: no button B inside the dialog"},
+    {"a dialog whose owner is missing",
+     R"({"objects": [{"name": "A", "dialog": {"cancel": "A/X", "owners": ["Nowhere"]}, "children": [{"name": "X", "button": {}}]}]})",
+     "Scene file bad.json: object A: field dialog.owners: no object \"Nowhere\""},
 };
 
 class EngineLoader : public EngineTest {};

@@ -5,6 +5,11 @@
 
 #include "engine/requests.h"
 #include "engine_test_support.h"
+#include "platform/asset_request.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/services.h"
 
 using testing_support::EngineTest;
 using testing_support::writeText;

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine_test_support.h"
+#include "platform/types.h"
 
 namespace fs = std::filesystem;
 using testing_support::makeTempDir;

@@ -10,7 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
-#include "platform/platform.h"
+#include "platform/registry.h"
 
 namespace testing_support {
 

@@ -20,6 +20,12 @@
 #include "engine/prefs.h"
 #include "engine/requests.h"
 #include "engine_test_support.h"
+#include "platform/asset_request.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/services.h"
+#include "platform/types.h"
 
 namespace fs = std::filesystem;
 using testing_support::EngineTest;

@@ -1,10 +1,13 @@
 // The gallery saver of this machine: albums as folders under the pictures folder.
+#include "platform/gallery.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine_test_support.h"
+#include "platform/types.h"
 #include "standins/gallery/folder_gallery.h"
 #include "standins/standins.h"
 
@@ -152,9 +155,10 @@ TEST_F(Gallery, AlternativeNamesKeepTheExtension) {
     EXPECT_EQ(standins::alternativeName(".hidden", 1), ".hidden (1)");
 }
 
-TEST_F(Gallery, HeadlessRunsKeepTheAlbumsInsideTheDataFolder) {
+TEST_F(Gallery, HeadlessRunsAndAGivenDataFolderKeepTheAlbumsInsideIt) {
     struct Case {
         bool headless;
+        bool dataGiven;
         const char* xdg;
         const char* home;
         std::string expected;
@@ -163,14 +167,15 @@ TEST_F(Gallery, HeadlessRunsKeepTheAlbumsInsideTheDataFolder) {
     const char* oldHome = std::getenv("HOME");
     const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
     const Case cases[] = {
-        {true, "/srv/pics", "/home/u", data + "/Pictures"},
-        {false, "/srv/pics", "/home/u", "/srv/pics"},
-        {false, nullptr, "/home/u", "/home/u/Pictures"},
+        {true, false, "/srv/pics", "/home/u", data + "/Pictures"},
+        {false, false, "/srv/pics", "/home/u", "/srv/pics"},
+        {false, false, nullptr, "/home/u", "/home/u/Pictures"},
+        {false, true, "/srv/pics", "/home/u", data + "/Pictures"},
     };
     for (const auto& c : cases) {
         c.xdg ? ::setenv("XDG_PICTURES_DIR", c.xdg, 1) : ::unsetenv("XDG_PICTURES_DIR");
         ::setenv("HOME", c.home, 1);
-        standins::installGallery(*eng, {data, c.headless, nullptr});
+        standins::installGallery(*eng, {data, c.headless, nullptr, c.dataGiven});
         auto* g = dynamic_cast<FolderGallery*>(&eng->gallery());
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->picturesDir(), c.expected);

@@ -1,12 +1,14 @@
 // The renderer: what lands on which pixels, text direction, bad pictures, and layouts that scale.
 #include <QImage>
 #include <cmath>
+#include <functional>
 
 #include "engine_test_support.h"
 #include "host/render/character_view.h"
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/runner/cli.h"
+#include "platform/scene.h"
 
 using testing_support::EngineTest;
 
@@ -186,6 +188,58 @@ TEST_F(RenderTest, TheMainSceneHasTheSameLayoutAtTwoSizes) {
     for (int y = 0; y < 960; ++y)
         for (int x = 0; x < 540; ++x) sum += std::abs(qGray(big.pixel(x, y)) - qGray(small.pixel(x, y)));
     EXPECT_LT(sum / (540.0 * 960.0), 3.0) << "mean difference per pixel, out of 255";
+}
+
+TEST_F(RenderTest, TheDrawnStateChangesWithEveryChangeThatShowsAndWithNothingElse) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "children": [
+      {"name": "Bar", "size": [800, 60], "image": {"color": "#3A4A5A"}},
+      {"name": "Text", "position": [0, 300], "size": [800, 100], "label": {"text": "Hello"}},
+      {"name": "Button", "position": [0, -300], "size": [400, 100], "image": {"color": "#D5FF8B"}, "button": {}},
+      {"name": "Hidden", "active": false, "size": [100, 100], "label": {"text": "not drawn"}}]}]})");
+    engine::Scene& scene = *eng->scene();
+    SceneObject* bar = scene.find("Canvas/Bar");
+    SceneObject* text = scene.find("Canvas/Text");
+    SceneObject* hidden = scene.find("Canvas/Hidden");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"an image's fill", [&] { bar->image()->setFillAmount(0.5f); }, true},
+        {"an image's colour",
+         [&] {
+             bar->image()->setColor({1, 0, 0, 1});
+         },
+         true},
+        {"a label's text", [&] { text->label()->setText("Hello again"); }, true},
+        {"a label's colour",
+         [&] {
+             text->label()->setColor({0, 0, 1, 1});
+         },
+         true},
+        {"a picture moved by a routine",
+         [&] {
+             bar->setLocalPosition({0, 10, 0});
+         },
+         true},
+        {"a size",
+         [&] {
+             bar->size = {700, 60};
+         },
+         true},
+        {"a press shown on a button", [&] { scene.find("Canvas/Button")->button()->pressed = true; }, true},
+        {"a label scrolled", [&] { text->label()->scrollOffset = 40; }, true},
+        {"an object hidden", [&] { text->setActive(false); }, true},
+        {"the text of a hidden object", [&] { hidden->label()->setText("still not drawn"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = host::render::drawnState(scene);
+        c.change();
+        EXPECT_EQ(host::render::drawnState(scene) != before, c.shows);
+    }
 }
 
 }  // namespace

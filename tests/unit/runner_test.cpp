@@ -1,11 +1,15 @@
 // The scenario script language: parsing, and the runner rules that scripts lean on.
 #include "host/runner/runner.h"
 
+#include <map>
 #include <sstream>
 
 #include "engine_test_support.h"
 #include "host/runner/cli.h"
 #include "host/runner/scenario.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/services.h"
 
 using testing_support::EngineTest;
 
@@ -75,11 +79,11 @@ REGISTER_COMPONENT(RunnerProbe)
 class ScenarioRunner : public EngineTest {
 protected:
     // Plays the script; returns the exit code, with what the runner wrote to stderr in `err`.
-    int play(const std::string& script, int fps = 1000) {
+    int play(const std::string& script, int fps = 1000, std::map<std::string, std::string> values = {}) {
         eng.reset();
         startWith(R"({"objects": [{"name": "Root", "components": [{"type": "RunnerProbe"}]}]})");
         std::ostringstream out, errs;
-        runner::Runner r(*eng, {"t.scn", 1000000 / fps}, out, errs);
+        runner::Runner r(*eng, {"t.scn", 1000000 / fps, std::move(values)}, out, errs);
         const int rc = r.run(script);
         err = errs.str();
         return rc;
@@ -134,6 +138,25 @@ TEST_F(ScenarioRunner, LogAndEventExpectationsEachKeepTheirOwnCursor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checks);
         EXPECT_EQ(play(acts + c.checks), c.rc) << err;
+        EXPECT_EQ(err.substr(0, std::string(c.err).size()), c.err) << err;
+    }
+}
+
+TEST_F(ScenarioRunner, TextsExpandSetValuesAlsoInsideAnotherExpansionsName) {
+    const std::map<std::string, std::string> values = {{"L", "RU"}, {"who", "you"}};
+    const struct {
+        const char* script;
+        int rc;
+        const char* err;
+    } cases[] = {
+        {"call RunnerProbe.say \"hi ${who}\"\nframes 1\nexpect-log \"hi you\"", 0, ""},
+        {"call RunnerProbe.say \"${Script.AboutMode${L}1}\"\nframes 1\nexpect-log \"${Script.AboutModeRU1}\"", 0, ""},
+        {"expect-log \"${nobody}\"", 2, "t.scn:1: unknown expansion ${nobody}"},
+        {"expect-log \"${Script.AboutMode${L}\"", 2, "t.scn:1: '${' without '}'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(play(c.script, 1000, values), c.rc) << err;
         EXPECT_EQ(err.substr(0, std::string(c.err).size()), c.err) << err;
     }
 }

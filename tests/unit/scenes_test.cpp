@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine_test_support.h"
+#include "platform/registry.h"
 #include "standins/standins.h"
 
 namespace {

@@ -261,6 +261,17 @@ TEST_F(SkinPackScreen, SendingWritesThePackHandsItOverAndTellsWhatTheGameDid) {
     EXPECT_EQ(label("Skins/Outcome/Text"), "Brevox Skins replaced the older one.");
     showScreen();
     EXPECT_FALSE(active("Skins/Outcome")) << "coming back to the screen, the old outcome is gone";
+
+    // A refusal of the whole file says why.
+    pack().SendToGame();
+    outcome = {};
+    outcome.state = HandoverOutcome::State::Done;
+    outcome.serial = 9;
+    outcome.headline = "Not imported";
+    outcome.reason = "The file is not a pack.";
+    frames(5);
+    EXPECT_EQ(label("Skins/Outcome/Title"), "Not imported");
+    EXPECT_EQ(label("Skins/Outcome/Text"), "The file is not a pack.");
 }
 
 TEST_F(SkinPackScreen, AMissingPictureOrAFailingOpenerSaysThePackWasNotSent) {

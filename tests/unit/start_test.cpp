@@ -1,6 +1,7 @@
 // The start sequence of the main scene and the loading bar.
 #include "core/ADS.h"
 #include "engine_test_support.h"
+#include "platform/scene.h"
 #include "standins/standins.h"
 
 using testing_support::EngineTest;

@@ -2,8 +2,13 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "host/ad_overlay.h"
 #include "host/input_router.h"
+#include "platform/component.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/types.h"
 
 using testing_support::EngineTest;
 
@@ -42,7 +47,7 @@ const std::string kScene = R"({"objects": [{"name": "Canvas", "size": [1080, 192
                            button("HiddenTop", R"("active": false, "size": [300, 300])", 3) + R"(,
     {"name": "Dragger", "position": [0, -600], "size": [400, 400], "components": [{"type": "DragProbe"}],
      "children": [{"name": "Knob", "size": [100, 100], "image": {"color": "#FFFFFF"}}]},
-    {"name": "Dialog", "active": false, "size": [1080, 1920], "image": {"color": "#000000B0"}, "children": [
+    {"name": "Dialog", "active": false, "dialog": {"cancel": "Canvas/Dialog/Ok"}, "size": [1080, 1920], "image": {"color": "#000000B0"}, "children": [
       )" + button("Ok", R"("position": [0, -300], "size": [300, 120])", 4) +
                            R"(]}
   ]}]})";
@@ -89,15 +94,68 @@ TEST_F(WindowInputTest, APressReachesOnlyTheTopmostActiveButtonUnderThePointer) 
     }
 }
 
-TEST_F(WindowInputTest, APressHasFeedbackUntilReleasedAndThePressArrivesInTheNextFrame) {
+TEST_F(WindowInputTest, AButtonFiresWhenTheFingerIsLiftedInsideItAndSlidingOffCancels) {
+    struct Case {
+        const char* what;
+        std::vector<QPointF> path;  // down, moves..., up
+        std::vector<int> hits;
+    };
+    const QPointF over(540, 960), under(540 + 150, 960), nowhere(540 + 250, 960);
+    const Case cases[] = {
+        {"lifted where it went down", {over, over}, {2}},
+        {"a small wobble inside the button", {over, over + QPointF(30, 20), over + QPointF(30, 20)}, {2}},
+        {"slid off and lifted outside", {over, nowhere, nowhere}, {}},
+        {"slid off and back: the press stays cancelled", {over, nowhere, over, over}, {}},
+        {"slid onto another button", {over, under, under}, {}},
+        {"went down over no button and slid onto one", {nowhere, over, over}, {}},
+    };
     Button* b = eng->scene()->find("Canvas/Over")->button();
-    router->press({540, 960});
-    EXPECT_TRUE(b->pressed);
-    EXPECT_TRUE(TapProbe::hits.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TapProbe::hits.clear();
+        router->press(c.path.front());
+        EXPECT_EQ(b->pressed, c.path.front() == over) << "a press shows at once";
+        frames(1);
+        EXPECT_TRUE(TapProbe::hits.empty()) << "nothing fires while the finger is down";
+        EXPECT_TRUE(eng->pointerDown());
+        for (std::size_t i = 1; i + 1 < c.path.size(); ++i) router->move(c.path[i]);
+        router->release(c.path.back());
+        EXPECT_FALSE(b->pressed);
+        frames(1);
+        EXPECT_EQ(TapProbe::hits, c.hits);
+    }
+}
+
+TEST_F(WindowInputTest, ScrollingAListCancelsThePressOfTheButtonInIt) {
+    // The Dragger's Knob lies inside a drag target; make it a button for this test.
+    SceneObject* knob = eng->scene()->find("Canvas/Dragger/Knob");
+    knob->addButton().onClick = eng->scene()->find("Canvas/Over")->button()->onClick;
+    const QPointF start(540, 960 + 600);
+    router->press(start);
+    router->move(start + QPointF(0, -30));  // a drag, still over the knob
+    router->release(start + QPointF(0, -30));
     frames(1);
-    EXPECT_EQ(TapProbe::hits, std::vector<int>{2});
-    router->release({540, 960});
-    EXPECT_FALSE(b->pressed);
+    EXPECT_EQ(DragProbe::starts, 1);
+    EXPECT_TRUE(TapProbe::hits.empty());
+}
+
+TEST_F(WindowInputTest, WhileADialogIsOpenOnlyItsButtonsTakeFocusAndPresses) {
+    router->focusNext(false);
+    router->focusNext(false);
+    ASSERT_EQ(router->focused()->name(), "Over");
+    eng->scene()->find("Canvas/Dialog")->setActive(true);
+    EXPECT_EQ(router->focused(), nullptr) << "the focus behind the dialog is gone";
+    router->pressFocused();
+    frames(1);
+    EXPECT_TRUE(TapProbe::hits.empty()) << "Enter does not reach the panel behind";
+    for (int i = 0; i < 3; ++i) {
+        router->focusNext(i % 2 == 1);
+        ASSERT_NE(router->focused(), nullptr);
+        EXPECT_EQ(router->focused()->name(), "Ok");
+    }
+    router->pressFocused();
+    frames(1);
+    EXPECT_EQ(TapProbe::hits, std::vector<int>{4});
 }
 
 TEST_F(WindowInputTest, ADragDeliversTheMovementInSceneUnitsWithUpPositive) {
@@ -149,6 +207,40 @@ TEST_F(WindowInputTest, InputForAReplacedSceneIsDropped) {
     frames(1);
     EXPECT_TRUE(TapProbe::hits.empty());
     router->release({540, 960});  // the old scene's button is gone: nothing to touch
+}
+
+// The test ads' own controls behave like the app's buttons: they fire when lifted inside.
+TEST(AdOverlayControls, CloseFiresOnReleaseInsideOnceReadyAndBackClosesAtOnce) {
+    struct Recorder : standins::AdsControl {
+        std::vector<std::string> acts;
+        std::string apply(const std::vector<std::string>& w) override {
+            std::string j;
+            for (const auto& x : w) j += (j.empty() ? "" : " ") + x;
+            acts.push_back(j);
+            return {};
+        }
+    } control;
+    host::AdOverlay ads;
+    ads.setControl(&control);
+    const std::int64_t s = 1'000'000;
+    const QPointF close = host::AdOverlay::closeRect().center(), elsewhere(540, 960);
+    ads.showFullScreen({standins::FullScreenKind::Interstitial, "unit"}, 0);
+    EXPECT_TRUE(ads.press(close, 1 * s));
+    EXPECT_TRUE(ads.release(close, 1 * s));
+    EXPECT_TRUE(control.acts.empty()) << "not before its countdown";
+    EXPECT_TRUE(ads.press(close, 4 * s));
+    EXPECT_TRUE(control.acts.empty()) << "not on the press";
+    EXPECT_TRUE(ads.release(elsewhere, 4 * s));
+    EXPECT_TRUE(control.acts.empty()) << "slid off: cancelled";
+    EXPECT_TRUE(ads.fullScreenShown());
+    ads.press(close, 4 * s);
+    ads.release(close, 4 * s);
+    EXPECT_EQ(control.acts, std::vector<std::string>{"admob interstitial close"});
+    EXPECT_FALSE(ads.fullScreenShown());
+    EXPECT_FALSE(ads.release(close, 4 * s)) << "a release without a press of its own belongs to the scene";
+    ads.showFullScreen({standins::FullScreenKind::Interstitial, "unit"}, 10 * s);
+    EXPECT_TRUE(ads.backKey(14 * s));
+    EXPECT_EQ(control.acts.back(), "admob interstitial close");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "host/render/character_view.h"
 #include "host/render/gui.h"
@@ -89,6 +91,42 @@ QString plainText(const std::string& text, QList<QTextLayout::FormatRange>& bold
 SceneRenderer::SceneRenderer(engine::Engine& engine) : m_engine(engine) {
     ensureGuiApplication();
     loadAppFonts();
+}
+
+namespace {
+
+struct Fingerprint {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
+    void add(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        add(std::uint64_t(bits));
+    }
+    void add(Color c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+    void add(const std::string& s) { add(std::uint64_t(std::hash<std::string>{}(s))); }
+};
+
+}  // namespace
+
+std::uint64_t drawnState(const engine::Scene& scene) {
+    Fingerprint f;
+    f.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&scene)));
+    forEachShown(scene, [&](SceneObject& o, const QRectF& r) {
+        f.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&o)));
+        f.add(float(r.x())), f.add(float(r.y())), f.add(float(r.width())), f.add(float(r.height()));
+        if (const Image* im = o.image()) {
+            f.add(im->fillAmount()), f.add(im->color()), f.add(im->picture), f.add(im->cornerRadius);
+            f.add(std::uint64_t(im->fillMethod));
+        }
+        if (const RawImage* raw = o.rawImage()) f.add(raw->color()), f.add(raw->picture);
+        if (const TextLabel* l = o.label()) {
+            f.add(l->revision()), f.add(l->color()), f.add(l->fontSize), f.add(l->scrollOffset);
+            f.add(std::uint64_t(l->align) | std::uint64_t(l->wrap) << 4 | std::uint64_t(l->bold) << 5);
+        }
+        if (const Button* b = o.button()) f.add(std::uint64_t(b->pressed));
+    });
+    return f.h;
 }
 
 SceneRenderer::~SceneRenderer() = default;

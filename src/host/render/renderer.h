@@ -15,6 +15,10 @@
 
 namespace host::render {
 
+// A fingerprint of everything that drawing the scene depends on: what is shown, where, and how it
+// looks. The window redraws only when it changes.
+std::uint64_t drawnState(const engine::Scene& scene);
+
 class SceneRenderer {
 public:
     explicit SceneRenderer(engine::Engine& engine);

@@ -18,6 +18,16 @@ inline QRectF rectAround(QPointF centre, Vec2 size) {
     return {centre.x() - size.x / 2.0, centre.y() - size.y / 2.0, double(size.x), double(size.y)};
 }
 
+// Where an object lands, whether shown or not.
+inline QRectF rectOf(const SceneObject& o) {
+    QPointF centre(kRefWidth / 2, kRefHeight / 2);
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+        const Vec3 at = p->localPosition();
+        centre += QPointF(at.x, -at.y);
+    }
+    return rectAround(centre, o.size);
+}
+
 // Visits every object active in the hierarchy, depth-first in scene order (the drawing order), with
 // its rect. `enter(object, rect)` returns false to skip the object's children; `leave(object)` runs
 // after them.

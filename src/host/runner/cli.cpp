@@ -8,20 +8,10 @@
 #include <sstream>
 
 #include "runner.h"
-#include "standins/standins.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
-
-std::string defaultAssetsDir() {
-    if (const char* env = std::getenv("BREVOX_ASSETS")) return env;
-#ifdef BREVOX_ASSETS_DIR
-    return BREVOX_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
 
 bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -37,9 +27,10 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             o.headless = true;
         else if (a == "--script")
             o.script = value();
-        else if (a == "--data")
+        else if (a == "--data") {
             o.dataDir = value();
-        else if (a == "--assets")
+            o.dataGiven = true;
+        } else if (a == "--assets")
             o.assetsDir = value();
         else if (a == "--scene" || a == "--fps") {
             const std::string v = value();
@@ -73,11 +64,17 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             }
             o.language = v;
             o.languageGiven = true;
+        } else if (a == "--set") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == 0 || eq == std::string::npos) {
+                error = "--set takes NAME=TEXT, found '" + v + "'";
+                return false;
+            }
+            o.scriptValues[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--help" || a == "-h") {
-            error =
-                "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
-                "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]";
-            return false;
+            o.help = true;
+            return true;
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return false;
@@ -92,6 +89,15 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     return true;
 }
 
+std::string usage() {
+    return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
+           "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
+           "              [--set NAME=TEXT ...]\n"
+           "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
+           "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
+           "${NAME} in the script's texts a value.";
+}
+
 std::string languageOfLocale(const std::string& localeName) {
     auto isLower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
     const std::size_t n = localeName.size();
@@ -101,20 +107,7 @@ std::string languageOfLocale(const std::string& localeName) {
     return "unknown";
 }
 
-AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
-    engine::EngineConfig cfg;
-    cfg.assetsDir = o.assetsDir;
-    cfg.dataDir = o.dataDir;
-    cfg.platform = o.platform;
-    cfg.language = o.language;
-    cfg.deterministicRequests = o.headless;
-    AppInstance app;
-    app.engine = std::make_unique<engine::Engine>(cfg);
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter});
-    return app;
-}
-
-int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Engine&, const std::string&)> screenshot) {
+int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
     CommonOptions o = opts;
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {
@@ -134,12 +127,12 @@ int runHeadless(const CommonOptions& opts, std::function<std::string(engine::Eng
     }
     int rc = 2;
     try {
-        AppInstance app = makeApp(o, nullptr);
-        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps}, std::cout, std::cerr);
+        AppInstance app = makeApp(o, host);
+        runner::Runner r(*app.engine, {o.script, 1000000 / o.fps, o.scriptValues}, std::cout, std::cerr);
         r.setAdsControl(app.ads);
-        if (screenshot) {
-            engine::Engine* e = app.engine.get();
-            r.setScreenshot([e, screenshot](const std::string& f) { return screenshot(*e, f); });
+        if (host) {
+            host->attach(*app.engine, app.ads);
+            r.setHostScreen(host);
         }
         if (!app.engine->start(o.scene)) {
             std::cerr << "the app cannot start: scene " << o.scene << " cannot be loaded" << std::endl;

@@ -4,38 +4,28 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "host/app.h"
+#include "host/runner/runner.h"
 #include "standins/presenter.h"
 
 namespace host {
 
-struct CommonOptions {
-    std::string dataDir;    // empty: a fresh temporary folder (headless) or the user's data folder
-    std::string assetsDir;  // empty: the built assets
-    int scene = 0;
-    PlatformId platform = PlatformId::Android;
-    std::string language = "en";
-    bool languageGiven = false;  // --lang was on the command line
-    int fps = 1000;
-    std::string script;
-    bool headless = false;
-    bool tempData = false;
-};
+// The command line's summary, for --help.
+std::string usage();
 
 // Parses the command line; on a bad one prints the reason and returns false.
 bool parseOptions(int argc, char** argv, CommonOptions& out, std::string& error);
 
-// The engine with this machine's stand-ins plugged in.
-struct AppInstance {
-    std::unique_ptr<engine::Engine> engine;
-    standins::AdsControl* ads = nullptr;
+// The window's drawing and input without a window: the ads the stand-ins put on screen (the banner
+// among them) are drawn and take touches as in the window.
+class HeadlessHost : public standins::Presenter, public runner::HostScreen {
+public:
+    virtual void attach(engine::Engine& engine, standins::AdsControl* ads) = 0;
 };
-AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter);
 
-// Plays a script headless; `screenshot` draws the current frame into a PNG (empty when the build
-// has no renderer).
-int runHeadless(const CommonOptions& o, std::function<std::string(engine::Engine&, const std::string&)> screenshot);
-
-std::string defaultAssetsDir();
+// Plays a script headless; `host` draws and takes input as the window would (null when the build has
+// no toolkit).
+int runHeadless(const CommonOptions& o, HeadlessHost* host);
 
 // The two-letter language of a locale name such as "ru_RU" or "pt-BR"; "unknown" for one that names
 // no language ("C", "POSIX", empty), as the phone reports a language it cannot tell.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/files.h"
+#include "platform/text_forms.h"
 
 namespace runner {
 
@@ -58,7 +59,7 @@ std::string quote(const std::string& s) {
 std::string classValueText(const ClassValue& v) {
     if (auto* i = std::get_if<long long>(&v)) return std::to_string(*i);
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-    if (auto* d = std::get_if<double>(&v)) return engine::formatNumber(*d);
+    if (auto* d = std::get_if<double>(&v)) return formatNumber(*d);
     return std::get<std::string>(v);
 }
 
@@ -90,35 +91,43 @@ void Runner::runFrames(std::int64_t n) {
     }
 }
 
-std::string Runner::expand(const Command& c, const Token& t) {
-    if (!t.quoted) return t.text;
+std::string Runner::expand(const Command&, const Token& t) {
+    return t.quoted ? expandText(t.text) : t.text;
+}
+
+std::string Runner::expandText(const std::string& s) {
     std::string out;
-    const std::string& s = t.text;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '{') {
-            const auto close = s.find('}', i);
-            if (close == std::string::npos) throw Malformed("'${' without '}'");
-            const std::string name = s.substr(i + 2, close - i - 2);
-            if (name == "storage")
-                out += m_engine.files().storagePath();
-            else if (name == "assets")
-                out += m_engine.files().assetsPath();
-            else if (name == "package")
-                out += m_engine.packageId();
-            else if (name.rfind("Script.", 0) == 0) {
-                const TypeDesc* d = Registry::instance().find("Script");
-                auto it = d ? d->classFields.find(name.substr(7)) : decltype(d->classFields.end()){};
-                if (!d || it == d->classFields.end()) throw Malformed("no configuration field " + name);
-                out += classValueText(it->second());
-            } else {
-                throw Malformed("unknown expansion ${" + name + "}");
-            }
-            i = close;
-        } else {
+        if (s[i] != '$' || i + 1 >= s.size() || s[i + 1] != '{') {
             out += s[i];
+            continue;
         }
+        // The name may itself hold expansions ("${Script.AboutMode${L}2}"): find the matching brace.
+        std::size_t close = i + 2;
+        for (int depth = 1; close < s.size(); ++close) {
+            if (s[close] == '{') ++depth;
+            if (s[close] == '}' && --depth == 0) break;
+        }
+        if (close >= s.size()) throw Malformed("'${' without '}'");
+        const std::string name = expandText(s.substr(i + 2, close - i - 2));
+        if (name == "storage")
+            out += m_engine.files().storagePath();
+        else if (name == "assets")
+            out += m_engine.files().assetsPath();
+        else if (name == "package")
+            out += m_engine.packageId();
+        else if (name.rfind("Script.", 0) == 0) {
+            const TypeDesc* d = Registry::instance().find("Script");
+            auto it = d ? d->classFields.find(name.substr(7)) : decltype(d->classFields.end()){};
+            if (!d || it == d->classFields.end()) throw Malformed("no configuration field " + name);
+            out += classValueText(it->second());
+        } else if (auto v = m_opt.values.find(name); v != m_opt.values.end()) {
+            out += v->second;
+        } else {
+            throw Malformed("unknown expansion ${" + name + "}");
+        }
+        i = close;
     }
-    (void)c;
     return out;
 }
 
@@ -196,347 +205,448 @@ SceneObject* Runner::ref(const Command& c, const std::string& r) {
     }
 }
 
-void Runner::exec(const Command& c) {
-    const auto& a = c.args;
-    auto arg = [&](std::size_t i) { return expand(c, a[i]); };
-    auto num = [&](std::size_t i) {
-        double v;
-        if (!toDouble(a[i].text, v)) throw Malformed("expected a number, found " + a[i].text);
-        return v;
+const std::vector<Runner::Verb>& Runner::verbs() {
+    static const std::vector<Verb> v = {
+        {"wait", 1, 1, &Runner::wait},
+        {"frames", 1, 1, &Runner::frames},
+        {"call", 1, 2, &Runner::call},
+        {"tap", 1, 1, &Runner::tap},
+        {"pointer", 0, 0, &Runner::pointer},
+        {"press", 1, 1, &Runner::finger},
+        {"slide", 1, 1, &Runner::finger},
+        {"lift", 1, 1, &Runner::finger},
+        {"drag", 2, 3, &Runner::drag},
+        {"key", 1, 1, &Runner::key},
+        {"show", 1, 1, &Runner::showOrHide},
+        {"hide", 1, 1, &Runner::showOrHide},
+        {"place", 4, 4, &Runner::place},
+        {"set-pref", 2, 2, &Runner::setPref},
+        {"ads", 1, 8, &Runner::ads},
+        {"expect-log", 1, 1, &Runner::expectLog},
+        {"expect-error", 1, 1, &Runner::expectLog},
+        {"expect-no-log", 1, 1, &Runner::expectNoLog},
+        {"expect-log-count", 2, 2, &Runner::expectCount},
+        {"expect-event", 1, 1, &Runner::expectEvent},
+        {"expect-event-count", 2, 2, &Runner::expectCount},
+        {"expect-active", 1, 1, &Runner::expectActive},
+        {"expect-inactive", 1, 1, &Runner::expectActive},
+        {"expect-text", 2, 2, &Runner::expectText},
+        {"expect-text-contains", 2, 2, &Runner::expectText},
+        {"expect-text-count", 3, 3, &Runner::expectText},
+        {"expect-fill", 2, 2, &Runner::expectFill},
+        {"expect-color", 5, 5, &Runner::expectColor},
+        {"expect-position", 4, 4, &Runner::expectPosition},
+        {"expect-pref", 2, 2, &Runner::expectPref},
+        {"expect-int", 2, 2, &Runner::expectValue},
+        {"expect-flag", 2, 2, &Runner::expectValue},
+        {"expect-field", 2, 2, &Runner::expectValue},
+        {"expect-file", 1, 3, &Runner::expectFile},
+        {"expect-no-file", 1, 1, &Runner::expectFile},
+        {"expect-scene", 1, 1, &Runner::expectScene},
+        {"screenshot", 1, 3, &Runner::screenshot},
+        {"expect-focus", 1, 1, &Runner::expectFocus},
+        {"expect-no-focus", 0, 0, &Runner::expectFocus},
     };
-    auto integer = [&](std::size_t i) {
-        long long v;
-        if (!toInt(a[i].text, v)) throw Malformed("expected a whole number, found " + a[i].text);
-        return v;
-    };
-    auto text = [&](std::size_t i) {
-        if (!a[i].quoted) throw Malformed("expected a quoted text, found " + a[i].text);
-        return arg(i);
-    };
-    auto object = [&](std::size_t i) -> SceneObject* {
-        SceneObject* o = ref(c, a[i].text);
-        if (!o) fail(c, "an object " + a[i].text, "found none");
-        return o;
-    };
-    const std::string& v = c.verb;
-    const auto& logs = m_engine.logHub().lines();
+    return v;
+}
 
-    if (v == "wait") {
-        const double s = num(0);
-        if (s < 0) throw Malformed("a wait cannot be negative");
-        // The clock is the time of the last frame run; run whole frames until it has moved on by s.
-        const auto steps = static_cast<std::int64_t>(std::ceil(s * 1e6 / static_cast<double>(m_opt.stepMicros) - 1e-9));
-        const std::int64_t last = m_nextFrame == 0 ? 0 : m_nextFrame - 1;
-        runFrames(last + steps + 1 - m_nextFrame);
-    } else if (v == "frames") {
-        const long long n = integer(0);
-        if (n < 0) throw Malformed("a frame count cannot be negative");
-        runFrames(n);
-    } else if (v == "call") {
-        std::string op;
-        const std::string spec = a[0].text;
-        Component* comp = component(c, spec, op);
-        const std::string type = spec.substr(0, spec.find_first_of(".#"));
-        const TypeDesc* d = Registry::instance().find(type);
-        if (!d) {
-            fail(c, "a component type " + type, "found none");
-            return;
+const Runner::Verb* Runner::findVerb(std::string_view name) {
+    for (const Verb& v : verbs())
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+std::optional<VerbArity> verbArity(std::string_view verb) {
+    const Runner::Verb* v = Runner::findVerb(verb);
+    if (!v) return std::nullopt;
+    return VerbArity{v->minArgs, v->maxArgs};
+}
+
+std::string Runner::arg(const Command& c, std::size_t i) {
+    return expand(c, c.args[i]);
+}
+
+double Runner::number(const Command& c, std::size_t i) {
+    double v;
+    if (!toDouble(c.args[i].text, v)) throw Malformed("expected a number, found " + c.args[i].text);
+    return v;
+}
+
+long long Runner::integer(const Command& c, std::size_t i) {
+    long long v;
+    if (!toInt(c.args[i].text, v)) throw Malformed("expected a whole number, found " + c.args[i].text);
+    return v;
+}
+
+std::string Runner::text(const Command& c, std::size_t i) {
+    if (!c.args[i].quoted) throw Malformed("expected a quoted text, found " + c.args[i].text);
+    return arg(c, i);
+}
+
+SceneObject* Runner::object(const Command& c, std::size_t i) {
+    SceneObject* o = ref(c, c.args[i].text);
+    if (!o) fail(c, "an object " + c.args[i].text, "found none");
+    return o;
+}
+
+void Runner::wait(const Command& c) {
+    const double s = number(c, 0);
+    if (s < 0) throw Malformed("a wait cannot be negative");
+    // The clock is the time of the last frame run; run whole frames until it has moved on by s.
+    const auto steps = static_cast<std::int64_t>(std::ceil(s * 1e6 / static_cast<double>(m_opt.stepMicros) - 1e-9));
+    const std::int64_t last = m_nextFrame == 0 ? 0 : m_nextFrame - 1;
+    runFrames(last + steps + 1 - m_nextFrame);
+}
+
+void Runner::frames(const Command& c) {
+    const long long n = integer(c, 0);
+    if (n < 0) throw Malformed("a frame count cannot be negative");
+    runFrames(n);
+}
+
+void Runner::call(const Command& c) {
+    const auto& a = c.args;
+    std::string op;
+    const std::string spec = a[0].text;
+    Component* comp = component(c, spec, op);
+    const std::string type = spec.substr(0, spec.find_first_of(".#"));
+    const TypeDesc* d = Registry::instance().find(type);
+    if (!d) return fail(c, "a component type " + type, "found none");
+    auto it = d->ops.find(op);
+    if (it == d->ops.end()) return fail(c, "an operation " + spec, "found none");
+    if (!it->second.classLevel && !comp)
+        return fail(c, "a component " + spec.substr(0, spec.find('.')), "none in the scene");
+    OpArg value;
+    switch (it->second.arg) {
+        case ArgKind::None:
+            if (a.size() > 1) throw Malformed(spec + " takes no argument");
+            break;
+        case ArgKind::Int:
+            if (a.size() < 2) throw Malformed(spec + " takes a whole number");
+            value = integer(c, 1);
+            break;
+        case ArgKind::Text:
+            if (a.size() < 2) throw Malformed(spec + " takes a text");
+            value = text(c, 1);
+            break;
+        case ArgKind::Object: {
+            if (a.size() < 2) throw Malformed(spec + " takes an object");
+            SceneObject* o = object(c, 1);
+            if (!o) return;
+            value = o;
+            break;
         }
-        auto it = d->ops.find(op);
-        if (it == d->ops.end()) {
-            fail(c, "an operation " + spec, "found none");
-            return;
-        }
-        if (!it->second.classLevel && !comp) {
-            fail(c, "a component " + spec.substr(0, spec.find('.')), "none in the scene");
-            return;
-        }
-        OpArg value;
-        switch (it->second.arg) {
-            case ArgKind::None:
-                if (a.size() > 1) throw Malformed(spec + " takes no argument");
-                break;
-            case ArgKind::Int:
-                if (a.size() < 2) throw Malformed(spec + " takes a whole number");
-                value = integer(1);
-                break;
-            case ArgKind::Text:
-                if (a.size() < 2) throw Malformed(spec + " takes a text");
-                value = text(1);
-                break;
-            case ArgKind::Object: {
-                if (a.size() < 2) throw Malformed(spec + " takes an object");
-                SceneObject* o = object(1);
-                if (!o) return;
-                value = o;
-                break;
-            }
-        }
-        auto call = it->second.call;
-        Component* target = it->second.classLevel ? nullptr : comp;
-        AliveToken alive = target ? target->alive() : AliveToken{};
-        m_engine.queueInput([call, target, value, alive] {
-            if (target && alive.expired()) return;
-            call(target, value);
-        });
-    } else if (v == "tap") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        if (!o->button()) {
-            fail(c, "a button on " + a[0].text, "the object has none");
-            return;
-        }
-        const Command copy = c;
-        m_engine.queueInput([this, o, copy] {
-            if (!o->activeInHierarchy()) {
-                fail(copy, "an active button " + copy.args[0].text, "it is not active in the hierarchy");
-                return;
-            }
-            m_engine.pressButton(*o->button());
-        });
-    } else if (v == "pointer") {
-        m_engine.queueInput([this] { m_engine.setPointerDown(); });
-    } else if (v == "drag") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        const float dy = static_cast<float>(num(1));
-        const long long count = a.size() > 2 ? integer(2) : 1;
-        m_engine.queueInput([o, dy, count] {
-            const auto comps = o->components();
-            for (Component* k : comps) k->onDragStart();
-            for (long long i = 0; i < count; ++i)
-                for (Component* k : comps) k->onDrag({0, dy});
-        });
-    } else if (v == "key") {
-        if (a[0].text != "back") throw Malformed("the only key is back");
-        m_engine.queueInput([this] { m_engine.setBackKeyDown(); });
-    } else if (v == "show" || v == "hide") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        const bool show = v == "show";
-        m_engine.queueInput([o, show] {
-            if (show) {
-                std::vector<SceneObject*> chain;
-                for (SceneObject* p = o; p; p = p->parent()) chain.push_back(p);
-                for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->setActive(true);
-            } else {
-                o->setActive(false);
-            }
-        });
-    } else if (v == "place") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        const Vec3 p{static_cast<float>(num(1)), static_cast<float>(num(2)), static_cast<float>(num(3))};
-        m_engine.queueInput([o, p] { o->setLocalPosition(p); });
-    } else if (v == "set-pref") {
-        m_engine.prefs().setInt(arg(0), static_cast<int>(integer(1)));
-    } else if (v == "ads") {
-        if (!m_ads) {
-            fail(c, "the test ad networks", "not available in this build");
-            return;
-        }
-        std::vector<std::string> words;
-        for (std::size_t i = 0; i < a.size(); ++i) words.push_back(arg(i));
-        const std::string problem = m_ads->apply(words);
-        if (!problem.empty()) throw Malformed(problem);
-    } else if (v == "expect-log" || v == "expect-error") {
-        const std::string want = text(0);
-        const bool errorOnly = v == "expect-error";
-        for (std::size_t i = m_logCursor; i < logs.size(); ++i)
-            if ((!errorOnly || logs[i].level == engine::LogLevel::Error) && matches(want, logs[i].text)) {
-                m_logCursor = i + 1;
-                return;
-            }
-        fail(c, std::string(errorOnly ? "an error line " : "a log line ") + quote(want),
-             "not found after line " + std::to_string(m_logCursor) + " of " + std::to_string(logs.size()));
-    } else if (v == "expect-no-log") {
-        const std::string want = text(0);
-        for (std::size_t i = m_logCursor; i < logs.size(); ++i)
-            if (matches(want, logs[i].text)) {
-                fail(c, "no log line " + quote(want), "found at line " + std::to_string(i + 1));
-                return;
-            }
-    } else if (v == "expect-log-count" || v == "expect-event-count") {
-        const std::string want = text(0);
-        const long long n = integer(1);
-        long long got = 0;
-        if (v == "expect-log-count") {
-            for (const auto& l : logs) got += matches(want, l.text);
-        } else {
-            for (const auto& e : m_events) got += matches(want, e);
-        }
-        if (got != n) fail(c, std::to_string(n) + " lines " + quote(want), "found " + std::to_string(got));
-    } else if (v == "expect-event") {
-        const std::string want = text(0);
-        for (std::size_t i = m_eventCursor; i < m_events.size(); ++i)
-            if (matches(want, m_events[i])) {
-                m_eventCursor = i + 1;
-                return;
-            }
-        std::string recent;
-        for (std::size_t i = m_eventCursor; i < m_events.size() && i < m_eventCursor + 5; ++i)
-            recent += (recent.empty() ? "" : ", ") + quote(m_events[i]);
-        fail(c, "an event " + quote(want), "not found; next events: " + (recent.empty() ? "none" : recent));
-    } else if (v == "expect-active" || v == "expect-inactive") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        const bool want = v == "expect-active";
-        if (o->activeSelf() != want)
-            fail(c, a[0].text + (want ? " shown" : " hidden"), want ? "it is hidden" : "it is shown");
-    } else if (v == "expect-text" || v == "expect-text-contains" || v == "expect-text-count") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        if (!o->label()) {
-            fail(c, "a text label on " + a[0].text, "it has none");
-            return;
-        }
-        const std::string want = text(1);
-        const std::string& got = o->label()->text();
-        if (v == "expect-text") {
-            if (got != want) fail(c, "text " + quote(want), "found " + quote(got));
-        } else if (v == "expect-text-contains") {
-            if (got.find(want) == std::string::npos) fail(c, "text containing " + quote(want), "found " + quote(got));
-        } else {
-            long long n = 0;
-            if (!want.empty())
-                for (std::size_t p = got.find(want); p != std::string::npos; p = got.find(want, p + want.size())) ++n;
-            if (n != integer(2)) fail(c, a[2].text + " times " + quote(want), "found " + std::to_string(n));
-        }
-    } else if (v == "expect-fill") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        if (!o->image()) {
-            fail(c, "an image on " + a[0].text, "it has none");
-            return;
-        }
-        const double want = num(1);
-        const float got = o->image()->fillAmount();
-        if (std::fabs(static_cast<double>(got) - want) > 1e-7)
-            fail(c, "fill " + a[1].text, "found " + engine::formatNumber(got));
-    } else if (v == "expect-color") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        Color col;
-        if (o->label())
-            col = o->label()->color();
-        else if (o->image())
-            col = o->image()->color();
-        else if (o->rawImage())
-            col = o->rawImage()->color();
-        else {
-            fail(c, "a label or image on " + a[0].text, "it has neither");
-            return;
-        }
-        const long long w[4] = {integer(1), integer(2), integer(3), integer(4)};
-        const int g[4] = {channel(col.r), channel(col.g), channel(col.b), channel(col.a)};
-        if (w[0] != g[0] || w[1] != g[1] || w[2] != g[2] || w[3] != g[3])
-            fail(c, "colour " + a[1].text + " " + a[2].text + " " + a[3].text + " " + a[4].text,
-                 "found " + std::to_string(g[0]) + " " + std::to_string(g[1]) + " " + std::to_string(g[2]) + " " +
-                     std::to_string(g[3]));
-    } else if (v == "expect-position") {
-        SceneObject* o = object(0);
-        if (!o) return;
-        const Vec3 p = o->localPosition();
-        const double w[3] = {num(1), num(2), num(3)};
-        if (std::fabs(p.x - w[0]) > 1e-3 || std::fabs(p.y - w[1]) > 1e-3 || std::fabs(p.z - w[2]) > 1e-3)
-            fail(c, "position " + a[1].text + " " + a[2].text + " " + a[3].text,
-                 "found " + engine::formatNumber(p.x) + " " + engine::formatNumber(p.y) + " " +
-                     engine::formatNumber(p.z));
-    } else if (v == "expect-pref") {
-        const std::string key = arg(0);
-        if (a[1].text == "absent") {
-            if (m_engine.prefs().hasKey(key))
-                fail(c, "no stored " + key, "found " + std::to_string(m_engine.prefs().getInt(key, 0)));
-        } else {
-            const long long want = integer(1);
-            if (!m_engine.prefs().hasKey(key))
-                fail(c, key + " = " + a[1].text, "absent");
-            else if (m_engine.prefs().getInt(key, 0) != want)
-                fail(c, key + " = " + a[1].text, "found " + std::to_string(m_engine.prefs().getInt(key, 0)));
-        }
-    } else if (v == "expect-int" || v == "expect-flag" || v == "expect-field") {
-        const std::string spec = a[0].text;
-        const auto dot = spec.find('.');
-        if (dot == std::string::npos) throw Malformed("expected Type.field, found " + spec);
-        std::string type = spec.substr(0, spec.find_first_of(".#"));
-        const std::string field = spec.substr(dot + 1);
-        const TypeDesc* d = Registry::instance().find(type);
-        if (!d) {
-            fail(c, "a component type " + type, "found none");
-            return;
-        }
-        std::string got;
-        bool found = false;
-        if (auto cf = d->classFields.find(field); cf != d->classFields.end()) {
-            got = classValueText(cf->second());
-            found = true;
-        } else if (v == "expect-field") {
-            std::string member;
-            Component* comp = component(c, spec, member);
-            auto f = d->fields.find(field);
-            if (comp && f != d->fields.end()) {
-                void* p = f->second.address(*comp);
-                if (f->second.kind == FieldKind::Text)
-                    got = *static_cast<std::string*>(p), found = true;
-                else if (f->second.kind == FieldKind::Number) {
-                    found = true;
-                    if (f->second.num == FieldDesc::Num::Int)
-                        got = std::to_string(*static_cast<int*>(p));
-                    else if (f->second.num == FieldDesc::Num::Float)
-                        got = engine::formatNumber(*static_cast<float*>(p));
-                    else
-                        got = engine::formatNumber(*static_cast<double*>(p));
-                }
-            }
-        }
-        if (!found) {
-            fail(c, "a field " + spec, "found none");
-            return;
-        }
-        std::string want = v == "expect-field" ? arg(1) : a[1].text;
-        if (v == "expect-int") {
-            long long n;
-            if (!toInt(want, n)) throw Malformed("expected a whole number, found " + want);
-        }
-        if (v == "expect-flag" && want != "true" && want != "false") throw Malformed("expected true or false");
-        if (got != want) fail(c, spec + " = " + want, "found " + got);
-    } else if (v == "expect-file" || v == "expect-no-file") {
-        const std::string name = arg(0);
-        if (name.find("..") != std::string::npos) throw Malformed("a file name in app storage cannot contain '..'");
-        const std::string path = m_engine.files().join(m_engine.files().storagePath(), name);
-        const bool exists = std::filesystem::is_regular_file(path);
-        if (v == "expect-no-file") {
-            if (exists) fail(c, "no file " + name + " in app storage", "it exists");
-            return;
-        }
-        if (!exists) {
-            fail(c, "a file " + name + " in app storage", "none");
-            return;
-        }
-        if (a.size() == 2) throw Malformed("expect-file NAME same-as ASSET");
-        if (a.size() == 3) {
-            if (a[1].text != "same-as") throw Malformed("expected same-as");
-            Bytes x, y;
-            std::string e1, e2;
-            const std::string asset = m_engine.files().join(m_engine.files().assetsPath(), arg(2));
-            if (!engine::readFile(path, x, e1) || !engine::readFile(asset, y, e2))
-                fail(c, name + " equal to " + arg(2), e1 + e2);
-            else if (x != y)
-                fail(c, name + " equal to " + arg(2),
-                     std::to_string(x.size()) + " bytes against " + std::to_string(y.size()) + ", contents differ");
-        }
-    } else if (v == "expect-scene") {
-        const long long n = integer(0);
-        const int got = m_engine.scene() ? m_engine.scene()->index() : -1;
-        if (got != n) fail(c, "scene " + a[0].text, "found " + std::to_string(got));
-    } else if (v == "screenshot") {
-        if (!m_screenshot) {
-            fail(c, "a screenshot", "not available in this build");
-            return;
-        }
-        const std::string problem = m_screenshot(arg(0));
-        if (!problem.empty()) fail(c, "a screenshot " + arg(0), problem);
     }
+    auto play = it->second.call;
+    Component* target = it->second.classLevel ? nullptr : comp;
+    AliveToken alive = target ? target->alive() : AliveToken{};
+    m_engine.queueInput([play, target, value, alive] {
+        if (target && alive.expired()) return;
+        play(target, value);
+    });
+}
+
+void Runner::tap(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (!o->button()) return fail(c, "a button on " + c.args[0].text, "the object has none");
+    m_engine.queueInput([this, o, c] {
+        if (!o->activeInHierarchy())
+            return fail(c, "an active button " + c.args[0].text, "it is not active in the hierarchy");
+        m_engine.pressButton(*o->button());
+    });
+}
+
+void Runner::pointer(const Command&) {
+    m_engine.queueInput([this] { m_engine.setPointerDown(); });
+}
+
+void Runner::drag(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    const float dy = static_cast<float>(number(c, 1));
+    const long long count = c.args.size() > 2 ? integer(c, 2) : 1;
+    m_engine.queueInput([o, dy, count] {
+        const auto comps = o->components();
+        for (Component* k : comps) k->onDragStart();
+        for (long long i = 0; i < count; ++i)
+            for (Component* k : comps) k->onDrag({0, dy});
+    });
+}
+
+void Runner::key(const Command& c) {
+    const std::string& k = c.args[0].text;
+    if (k == "back") return m_engine.queueInput([this] { m_engine.setBackKeyDown(); });
+    if (k != "tab" && k != "shift-tab" && k != "enter" && k != "escape")
+        throw Malformed("the keys are back, escape, tab, shift-tab and enter");
+    if (!m_host) return fail(c, "the window's keyboard handling", "not available in this build");
+    m_host->key(k);
+}
+
+void Runner::finger(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (!m_host) return fail(c, "the window's pointer handling", "not available in this build");
+    if (c.verb == "press")
+        m_host->fingerDown(*o);
+    else if (c.verb == "slide")
+        m_host->fingerMove(*o);
+    else
+        m_host->fingerUp(*o);
+}
+
+void Runner::expectFocus(const Command& c) {
+    if (!m_host) return fail(c, "the window's keyboard handling", "not available in this build");
+    const SceneObject* f = m_host->focused();
+    if (c.verb == "expect-no-focus") {
+        if (f) fail(c, "no focused button", "found " + f->path());
+        return;
+    }
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (f != o) fail(c, "focus on " + o->path(), f ? "found " + f->path() : "found none");
+}
+
+void Runner::showOrHide(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    const bool show = c.verb == "show";
+    m_engine.queueInput([o, show] {
+        if (show) {
+            std::vector<SceneObject*> chain;
+            for (SceneObject* p = o; p; p = p->parent()) chain.push_back(p);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->setActive(true);
+        } else {
+            o->setActive(false);
+        }
+    });
+}
+
+void Runner::place(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    const Vec3 p{static_cast<float>(number(c, 1)), static_cast<float>(number(c, 2)), static_cast<float>(number(c, 3))};
+    m_engine.queueInput([o, p] { o->setLocalPosition(p); });
+}
+
+void Runner::setPref(const Command& c) {
+    m_engine.prefs().setInt(arg(c, 0), static_cast<int>(integer(c, 1)));
+}
+
+void Runner::ads(const Command& c) {
+    if (!m_ads) return fail(c, "the test ad networks", "not available in this build");
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < c.args.size(); ++i) words.push_back(arg(c, i));
+    const std::string problem = m_ads->apply(words);
+    if (!problem.empty()) throw Malformed(problem);
+}
+
+void Runner::expectLog(const Command& c) {
+    const auto& logs = m_engine.logHub().lines();
+    const std::string want = text(c, 0);
+    const bool errorOnly = c.verb == "expect-error";
+    for (std::size_t i = m_logCursor; i < logs.size(); ++i)
+        if ((!errorOnly || logs[i].level == engine::LogLevel::Error) && matches(want, logs[i].text)) {
+            m_logCursor = i + 1;
+            return;
+        }
+    fail(c, std::string(errorOnly ? "an error line " : "a log line ") + quote(want),
+         "not found after line " + std::to_string(m_logCursor) + " of " + std::to_string(logs.size()));
+}
+
+void Runner::expectNoLog(const Command& c) {
+    const auto& logs = m_engine.logHub().lines();
+    const std::string want = text(c, 0);
+    for (std::size_t i = m_logCursor; i < logs.size(); ++i)
+        if (matches(want, logs[i].text))
+            return fail(c, "no log line " + quote(want), "found at line " + std::to_string(i + 1));
+}
+
+void Runner::expectCount(const Command& c) {
+    const std::string want = text(c, 0);
+    const long long n = integer(c, 1);
+    long long got = 0;
+    if (c.verb == "expect-log-count") {
+        for (const auto& l : m_engine.logHub().lines()) got += matches(want, l.text);
+    } else {
+        for (const auto& e : m_events) got += matches(want, e);
+    }
+    if (got != n) fail(c, std::to_string(n) + " lines " + quote(want), "found " + std::to_string(got));
+}
+
+void Runner::expectEvent(const Command& c) {
+    const std::string want = text(c, 0);
+    for (std::size_t i = m_eventCursor; i < m_events.size(); ++i)
+        if (matches(want, m_events[i])) {
+            m_eventCursor = i + 1;
+            return;
+        }
+    std::string recent;
+    for (std::size_t i = m_eventCursor; i < m_events.size() && i < m_eventCursor + 5; ++i)
+        recent += (recent.empty() ? "" : ", ") + quote(m_events[i]);
+    fail(c, "an event " + quote(want), "not found; next events: " + (recent.empty() ? "none" : recent));
+}
+
+void Runner::expectActive(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    const bool want = c.verb == "expect-active";
+    if (o->activeSelf() != want)
+        fail(c, c.args[0].text + (want ? " shown" : " hidden"), want ? "it is hidden" : "it is shown");
+}
+
+void Runner::expectText(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (!o->label()) return fail(c, "a text label on " + c.args[0].text, "it has none");
+    const std::string want = text(c, 1);
+    const std::string& got = o->label()->text();
+    if (c.verb == "expect-text") {
+        if (got != want) fail(c, "text " + quote(want), "found " + quote(got));
+    } else if (c.verb == "expect-text-contains") {
+        if (got.find(want) == std::string::npos) fail(c, "text containing " + quote(want), "found " + quote(got));
+    } else {
+        long long n = 0;
+        if (!want.empty())
+            for (std::size_t p = got.find(want); p != std::string::npos; p = got.find(want, p + want.size())) ++n;
+        if (n != integer(c, 2)) fail(c, c.args[2].text + " times " + quote(want), "found " + std::to_string(n));
+    }
+}
+
+void Runner::expectFill(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (!o->image()) return fail(c, "an image on " + c.args[0].text, "it has none");
+    const double want = number(c, 1);
+    const float got = o->image()->fillAmount();
+    if (std::fabs(static_cast<double>(got) - want) > 1e-7)
+        fail(c, "fill " + c.args[1].text, "found " + formatNumber(got));
+}
+
+void Runner::expectColor(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    Color col;
+    if (o->label())
+        col = o->label()->color();
+    else if (o->image())
+        col = o->image()->color();
+    else if (o->rawImage())
+        col = o->rawImage()->color();
+    else
+        return fail(c, "a label or image on " + c.args[0].text, "it has neither");
+    const long long w[4] = {integer(c, 1), integer(c, 2), integer(c, 3), integer(c, 4)};
+    const int g[4] = {channel(col.r), channel(col.g), channel(col.b), channel(col.a)};
+    if (w[0] != g[0] || w[1] != g[1] || w[2] != g[2] || w[3] != g[3])
+        fail(c, "colour " + c.args[1].text + " " + c.args[2].text + " " + c.args[3].text + " " + c.args[4].text,
+             "found " + std::to_string(g[0]) + " " + std::to_string(g[1]) + " " + std::to_string(g[2]) + " " +
+                 std::to_string(g[3]));
+}
+
+void Runner::expectPosition(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    const Vec3 p = o->localPosition();
+    const double w[3] = {number(c, 1), number(c, 2), number(c, 3)};
+    if (std::fabs(p.x - w[0]) > 1e-3 || std::fabs(p.y - w[1]) > 1e-3 || std::fabs(p.z - w[2]) > 1e-3)
+        fail(c, "position " + c.args[1].text + " " + c.args[2].text + " " + c.args[3].text,
+             "found " + formatNumber(p.x) + " " + formatNumber(p.y) + " " + formatNumber(p.z));
+}
+
+void Runner::expectPref(const Command& c) {
+    Prefs& prefs = m_engine.prefs();
+    const std::string key = arg(c, 0);
+    const std::string& want = c.args[1].text;
+    if (want == "absent") {
+        if (prefs.hasKey(key)) fail(c, "no stored " + key, "found " + std::to_string(prefs.getInt(key, 0)));
+    } else if (const long long n = integer(c, 1); !prefs.hasKey(key)) {
+        fail(c, key + " = " + want, "absent");
+    } else if (prefs.getInt(key, 0) != n) {
+        fail(c, key + " = " + want, "found " + std::to_string(prefs.getInt(key, 0)));
+    }
+}
+
+void Runner::expectValue(const Command& c) {
+    const std::string spec = c.args[0].text;
+    const auto dot = spec.find('.');
+    if (dot == std::string::npos) throw Malformed("expected Type.field, found " + spec);
+    const std::string type = spec.substr(0, spec.find_first_of(".#"));
+    const std::string field = spec.substr(dot + 1);
+    const TypeDesc* d = Registry::instance().find(type);
+    if (!d) return fail(c, "a component type " + type, "found none");
+    std::optional<std::string> got;
+    if (auto cf = d->classFields.find(field); cf != d->classFields.end())
+        got = classValueText(cf->second());
+    else if (c.verb == "expect-field")
+        got = componentFieldText(c, spec, *d, field);
+    if (!got) return fail(c, "a field " + spec, "found none");
+    const std::string want = c.verb == "expect-field" ? arg(c, 1) : c.args[1].text;
+    long long n;
+    if (c.verb == "expect-int" && !toInt(want, n)) throw Malformed("expected a whole number, found " + want);
+    if (c.verb == "expect-flag" && want != "true" && want != "false") throw Malformed("expected true or false");
+    if (*got != want) fail(c, spec + " = " + want, "found " + *got);
+}
+
+std::optional<std::string> Runner::componentFieldText(const Command& c, const std::string& spec, const TypeDesc& d,
+                                                      const std::string& field) {
+    std::string member;
+    Component* comp = component(c, spec, member);
+    auto f = d.fields.find(field);
+    if (!comp || f == d.fields.end()) return std::nullopt;
+    void* p = f->second.address(*comp);
+    if (f->second.kind == FieldKind::Text) return *static_cast<std::string*>(p);
+    if (f->second.kind != FieldKind::Number) return std::nullopt;
+    switch (f->second.num) {
+        case FieldDesc::Num::Int:
+            return std::to_string(*static_cast<int*>(p));
+        case FieldDesc::Num::Float:
+            return formatNumber(*static_cast<float*>(p));
+        default:
+            return formatNumber(*static_cast<double*>(p));
+    }
+}
+
+void Runner::expectFile(const Command& c) {
+    const std::string name = arg(c, 0);
+    if (name.find("..") != std::string::npos) throw Malformed("a file name in app storage cannot contain '..'");
+    const std::string path = m_engine.files().join(m_engine.files().storagePath(), name);
+    const bool exists = std::filesystem::is_regular_file(path);
+    if (c.verb == "expect-no-file") {
+        if (exists) fail(c, "no file " + name + " in app storage", "it exists");
+        return;
+    }
+    if (!exists) return fail(c, "a file " + name + " in app storage", "none");
+    if (c.args.size() == 2) throw Malformed("expect-file NAME same-as ASSET");
+    if (c.args.size() < 3) return;
+    if (c.args[1].text != "same-as") throw Malformed("expected same-as");
+    Bytes x, y;
+    std::string e1, e2;
+    const std::string asset = m_engine.files().join(m_engine.files().assetsPath(), arg(c, 2));
+    if (!engine::readFile(path, x, e1) || !engine::readFile(asset, y, e2))
+        fail(c, name + " equal to " + arg(c, 2), e1 + e2);
+    else if (x != y)
+        fail(c, name + " equal to " + arg(c, 2),
+             std::to_string(x.size()) + " bytes against " + std::to_string(y.size()) + ", contents differ");
+}
+
+void Runner::expectScene(const Command& c) {
+    const long long n = integer(c, 0);
+    const int got = m_engine.scene() ? m_engine.scene()->index() : -1;
+    if (got != n) fail(c, "scene " + c.args[0].text, "found " + std::to_string(got));
+}
+
+void Runner::screenshot(const Command& c) {
+    if (!m_screenshot && !m_host) return fail(c, "a screenshot", "not available in this build");
+    int width = 1080, height = 1920;
+    if (c.args.size() == 3) {
+        const long long w = integer(c, 1), h = integer(c, 2);
+        if (w < 16 || h < 16 || w > 4320 || h > 7680) throw Malformed("a screenshot is 16x16 to 4320x7680 pixels");
+        width = int(w), height = int(h);
+    } else if (c.args.size() != 1) {
+        throw Malformed("screenshot FILE [WIDTH HEIGHT]");
+    }
+    const std::string problem = m_host ? m_host->screenshot(arg(c, 0), width, height) : m_screenshot(arg(c, 0));
+    if (!problem.empty()) fail(c, "a screenshot " + arg(c, 0), problem);
 }
 
 int Runner::run(const std::string& scriptText) {
@@ -549,7 +659,7 @@ int Runner::run(const std::string& scriptText) {
     }
     for (const Command& c : cmds) {
         try {
-            exec(c);
+            (this->*findVerb(c.verb)->play)(c);
         } catch (const Malformed& e) {
             m_err << m_opt.scriptFile << ":" << c.line << ": " << e.what() << std::endl;
             return 2;

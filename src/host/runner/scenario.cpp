@@ -1,53 +1,6 @@
 #include "scenario.h"
 
-#include <map>
-
 namespace runner {
-
-namespace {
-
-// verb -> allowed argument counts (min, max); quoted/unquoted checked when run.
-const std::map<std::string, std::pair<int, int>>& verbs() {
-    static const std::map<std::string, std::pair<int, int>> v = {
-        {"wait", {1, 1}},
-        {"frames", {1, 1}},
-        {"call", {1, 2}},
-        {"tap", {1, 1}},
-        {"pointer", {0, 0}},
-        {"drag", {2, 3}},
-        {"key", {1, 1}},
-        {"show", {1, 1}},
-        {"hide", {1, 1}},
-        {"place", {4, 4}},
-        {"set-pref", {2, 2}},
-        {"ads", {1, 8}},
-        {"expect-log", {1, 1}},
-        {"expect-error", {1, 1}},
-        {"expect-no-log", {1, 1}},
-        {"expect-log-count", {2, 2}},
-        {"expect-event", {1, 1}},
-        {"expect-event-count", {2, 2}},
-        {"expect-active", {1, 1}},
-        {"expect-inactive", {1, 1}},
-        {"expect-text", {2, 2}},
-        {"expect-text-contains", {2, 2}},
-        {"expect-text-count", {3, 3}},
-        {"expect-fill", {2, 2}},
-        {"expect-color", {5, 5}},
-        {"expect-position", {4, 4}},
-        {"expect-pref", {2, 2}},
-        {"expect-int", {2, 2}},
-        {"expect-flag", {2, 2}},
-        {"expect-field", {2, 2}},
-        {"expect-file", {1, 3}},
-        {"expect-no-file", {1, 1}},
-        {"expect-scene", {1, 1}},
-        {"screenshot", {1, 1}},
-    };
-    return v;
-}
-
-}  // namespace
 
 std::vector<Command> parseScenario(const std::string& file, const std::string& text) {
     std::vector<Command> out;
@@ -111,15 +64,14 @@ std::vector<Command> parseScenario(const std::string& file, const std::string& t
         }
         if (toks[0].quoted) fail("a line starts with a command, not a text");
         c.verb = toks[0].text;
-        const auto it = verbs().find(c.verb);
-        if (it == verbs().end()) fail("unknown command '" + c.verb + "'");
+        const auto arity = verbArity(c.verb);
+        if (!arity) fail("unknown command '" + c.verb + "'");
         c.args.assign(toks.begin() + 1, toks.end());
         const int n = static_cast<int>(c.args.size());
-        if (n < it->second.first || n > it->second.second)
+        if (n < arity->min || n > arity->max)
             fail("'" + c.verb + "' takes " +
-                 (it->second.first == it->second.second
-                      ? std::to_string(it->second.first)
-                      : std::to_string(it->second.first) + " to " + std::to_string(it->second.second)) +
+                 (arity->min == arity->max ? std::to_string(arity->min)
+                                           : std::to_string(arity->min) + " to " + std::to_string(arity->max)) +
                  " argument(s), found " + std::to_string(n));
         out.push_back(std::move(c));
         if (end == text.size()) break;

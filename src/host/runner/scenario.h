@@ -1,7 +1,9 @@
 #pragma once
 // Scenario scripts: one command a line, '#' starts a comment.
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runner {
@@ -21,6 +23,12 @@ class ScenarioError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// How many arguments a verb takes; none for an unknown verb. The runner's table of verbs answers.
+struct VerbArity {
+    int min, max;
+};
+std::optional<VerbArity> verbArity(std::string_view verb);
 
 // Parses the whole script; throws ScenarioError "FILE:LINE: message" for a malformed one.
 std::vector<Command> parseScenario(const std::string& file, const std::string& text);

@@ -1,35 +1,87 @@
 #pragma once
 // The Android-side content opener of this machine: instead of handing the file to the game through
-// the system, it imports the pack itself into the game folder, as the game does on a phone.
+// the system, it imports the pack itself into the game folder, as the game does on a phone. Only
+// files inside app storage are taken. The import runs on a thread of its own, as the phone's opener
+// is another process; its outcome comes back to the main thread and is kept for the screens.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
-#include "pack_checker.h"
+#include "packs/packs.h"
+#include "platform/handover.h"
 #include "platform/services.h"
 
 namespace standins {
 
-enum class ImportOutcome { Refused, Imported, Skipped };
+// The outcome of the latest hand-over of each file name, written on the main thread.
+class HandoverBoard {
+public:
+    std::uint64_t begin(const std::string& fileName);  // Pending; returns its serial
+    void finish(const std::string& fileName, std::uint64_t serial, packs::FileOutcome outcome);
+    HandoverOutcome latest(const std::string& fileName, const std::string& language) const;
+
+private:
+    struct Record {
+        std::uint64_t serial = 0;
+        bool done = false;
+        packs::FileOutcome outcome;
+    };
+    std::map<std::string, Record> m_records;
+    std::uint64_t m_serial = 0;
+};
+
+// The words of an outcome, as the platform interface hands them to the screens.
+HandoverOutcome handoverOutcome(const packs::FileOutcome& outcome, const std::string& language);
 
 class ContentOpener {
 public:
     // storage: the only folder files are taken from; gameFolder: <data>/game/games/com.mojang.
-    ContentOpener(std::string storage, std::string gameFolder, Log& log, PackLimits limits = {})
-        : m_storage(std::move(storage)), m_game(std::move(gameFolder)), m_log(log), m_limits(limits) {}
+    // `post` hands an action to the main thread.
+    ContentOpener(std::string storage, std::string gameFolder, Log& log,
+                  std::function<void(std::function<void()>)> post, packs::Limits limits = {});
+    ~ContentOpener();
+    ContentOpener(const ContentOpener&) = delete;
+    ContentOpener& operator=(const ContentOpener&) = delete;
 
-    // Checks and imports the file; every outcome is logged. Refused when nothing was imported
-    // because of the file; Skipped when every pack in it was already held.
-    ImportOutcome open(const std::string& path);
+    // Starts importing the file: its outcome is logged and put on the board when the import has
+    // run. A path outside app storage, or no file at all, is refused at once.
+    void open(const std::string& path);
+    // The same, on the calling thread; returns the outcome (logged too).
+    packs::FileOutcome importNow(const std::string& path);
 
-    // What the game folder holds now: the manifest of every pack folder it can read.
-    GameFolderState scan() const;
+    // Blocks until every import started has run and posted its outcome.
+    void waitIdle();
+
+    HandoverBoard& board() { return *m_board; }
+    const std::shared_ptr<HandoverBoard>& sharedBoard() const { return m_board; }
     const std::string& gameFolder() const { return m_game; }
-    void setLimits(const PackLimits& limits) { m_limits = limits; }
+    void setLimits(const packs::Limits& limits);
 
 private:
-    ImportOutcome refuse(const std::string& what, const std::string& why);
+    // The resolved file, or the refusal of the path.
+    packs::Refusal checkPath(const std::string& path, std::string& real) const;
+    void log(const packs::FileOutcome& outcome);
+    void worker();
+
     std::string m_storage, m_game;
     Log& m_log;
-    PackLimits m_limits;
+    std::function<void(std::function<void()>)> m_post;
+    std::shared_ptr<HandoverBoard> m_board;
+    packs::Limits m_limits;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false, m_stop = false;
+    std::atomic<bool> m_cancel{false};
+    std::thread m_thread;
 };
 
 }  // namespace standins

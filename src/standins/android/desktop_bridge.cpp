@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "engine/engine.h"
+#include "platform/text_forms.h"
 
 namespace standins {
 
@@ -174,7 +175,7 @@ std::string describe(const JavaValue& v) {
         case 2:
             return std::to_string(std::get<std::int64_t>(v));
         case 3:
-            return engine::formatNumber(std::get<double>(v));
+            return formatNumber(std::get<double>(v));
         case 4:
             return quote(std::get<std::string>(v));
         default: {
@@ -330,7 +331,8 @@ DesktopBridge::DesktopBridge(engine::Engine& engine, Presenter* presenter, std::
     : m_core(std::make_shared<Core>()) {
     m_core->engine = &engine;
     m_core->presenter = presenter;
-    m_core->opener = std::make_unique<ContentOpener>(engine.files().storagePath(), std::move(gameFolder), engine.log());
+    m_core->opener = std::make_unique<ContentOpener>(engine.files().storagePath(), std::move(gameFolder), engine.log(),
+                                                     [e = &engine](std::function<void()> a) { e->post(std::move(a)); });
     m_core->activity = std::make_shared<ObjectState>();
     m_core->activity->cls = kActivityClass;
     m_core->activity->id = 0;

@@ -5,9 +5,39 @@
 
 namespace standins {
 
+namespace {
+
+// The outcome of each hand-over, as the desktop's content opener reports it.
+class DesktopHandovers final : public Handovers {
+public:
+    explicit DesktopHandovers(std::weak_ptr<HandoverBoard> board) : m_board(std::move(board)) {}
+    HandoverOutcome latest(const std::string& fileName, const std::string& language) const override {
+        if (auto b = m_board.lock()) return b->latest(fileName, language);
+        HandoverOutcome o;
+        o.file = fileName;
+        return o;
+    }
+
+private:
+    std::weak_ptr<HandoverBoard> m_board;
+};
+
+}  // namespace
+
 void installAndroid(engine::Engine& engine, const Options& options) {
     const std::string data = options.dataDir.empty() ? engine.config().dataDir : options.dataDir;
-    engine.setAndroid(std::make_unique<DesktopBridge>(engine, options.presenter, data + "/game/games/com.mojang"));
+    auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, data + "/game/games/com.mojang");
+    ContentOpener& opener = bridge->contentOpener();
+    engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard()));
+    // Headless runs stay deterministic: an import handed over in a frame has posted its outcome
+    // before the next frame's queue runs, as asset requests do.
+    if (engine.config().deterministicRequests) {
+        std::weak_ptr<HandoverBoard> alive = opener.sharedBoard();
+        engine.addFrameTick([alive, &opener] {
+            if (!alive.expired()) opener.waitIdle();
+        });
+    }
+    engine.setAndroid(std::move(bridge));
 }
 
 }  // namespace standins

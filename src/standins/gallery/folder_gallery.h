@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/gallery.h"
+#include "platform/services.h"
+#include "platform/types.h"
 
 namespace standins {
 

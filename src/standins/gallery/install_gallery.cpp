@@ -6,9 +6,10 @@
 namespace standins {
 
 namespace {
-// Headless runs keep everything inside their data folder; otherwise the user's pictures folder.
+// Headless runs, and runs given a data folder, keep everything inside it; otherwise the user's
+// pictures folder.
 std::string picturesFolder(const Options& options) {
-    if (!options.headless) {
+    if (!options.headless && !options.picturesInData) {
         if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && *dir) return dir;
         if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/Pictures";
     }

@@ -1,0 +1,32 @@
+#include "host/app.h"
+
+#include <cstdlib>
+
+#include "standins/standins.h"
+
+namespace host {
+
+std::string defaultAssetsDir() {
+    if (const char* env = std::getenv("BREVOX_ASSETS")) return env;
+#ifdef BREVOX_ASSETS_DIR
+    return BREVOX_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
+    engine::EngineConfig cfg;
+    cfg.assetsDir = o.assetsDir;
+    cfg.dataDir = o.dataDir;
+    cfg.platform = o.platform;
+    cfg.language = o.language;
+    cfg.deterministicRequests = o.headless;
+    AppInstance app;
+    app.engine = std::make_unique<engine::Engine>(cfg);
+    // Pictures stay inside a data folder that was named on the command line, as everything else does.
+    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
+    return app;
+}
+
+}  // namespace host

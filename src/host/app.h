@@ -1,0 +1,39 @@
+#pragma once
+// The assembly of the app: the engine with this machine's stand-ins plugged in, and the options
+// that the window and the headless runner share.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "standins/presenter.h"
+
+namespace host {
+
+struct CommonOptions {
+    std::string dataDir;    // empty: a fresh temporary folder (headless) or the user's data folder
+    std::string assetsDir;  // empty: the built assets
+    int scene = 0;
+    PlatformId platform = PlatformId::Android;
+    std::string language = "en";
+    bool languageGiven = false;  // --lang was on the command line
+    int fps = 1000;
+    std::string script;
+    std::map<std::string, std::string> scriptValues;  // --set NAME=TEXT, for ${NAME} in the script
+    bool headless = false;
+    bool tempData = false;
+    bool dataGiven = false;  // --data was on the command line
+    bool help = false;
+};
+
+// The engine with this machine's stand-ins plugged in.
+struct AppInstance {
+    std::unique_ptr<engine::Engine> engine;
+    standins::AdsControl* ads = nullptr;
+};
+AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter);
+
+// The built assets, unless BREVOX_ASSETS names others.
+std::string defaultAssetsDir();
+
+}  // namespace host

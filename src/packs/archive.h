@@ -1,0 +1,52 @@
+#pragma once
+// A pack archive read from its file by streaming: the central directory is held, entries are read
+// in pieces, never whole.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct zip;
+
+namespace packs {
+
+struct Entry {
+    std::string name;        // with '\' taken as '/', as archivers on Windows write it
+    std::uint64_t size = 0;  // uncompressed, as the archive declares it
+    bool folder = false;     // a name ending in '/'
+};
+
+class Archive {
+public:
+    // Empty pointer when the file does not open as a ZIP: `notZip` tells a file of another kind
+    // from a damaged archive, and `error` says what the reader found.
+    static std::unique_ptr<Archive> open(const std::string& path, bool& notZip, std::string& error);
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+    enum class Read { Ok, Damaged, TooLarge, WriteFailed };
+    // Streams one entry to the open file descriptor; at most `limit` bytes (its real size, not the
+    // declared one: a lying header cannot get past it). `done` gets the bytes written.
+    Read extract(std::size_t index, int fd, std::uint64_t limit, std::uint64_t& done, std::string& error) const;
+    // Reads a small entry (a manifest) into memory.
+    Read readText(std::size_t index, std::uint64_t limit, std::string& out, std::string& error) const;
+
+private:
+    explicit Archive(zip* z) : m_zip(z) {}
+    template <class Sink>
+    Read stream(std::size_t index, std::uint64_t limit, std::uint64_t& done, std::string& error, Sink sink) const;
+    zip* m_zip;
+    std::vector<Entry> m_entries;
+};
+
+// Why an entry name may not be unpacked (absolute, a drive letter, "..", a control character, an
+// empty or "." segment), or empty when it may.
+std::string unsafeEntryName(const std::string& name);
+
+// What the first bytes of a file say it is: "zip", "RAR", "7z", "gzip", or "" for anything else.
+std::string archiveKind(const std::string& path);
+
+}  // namespace packs

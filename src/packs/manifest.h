@@ -1,0 +1,55 @@
+#pragma once
+// A pack's manifest.json as the game reads it: lenient where the game is (comments, a byte-order
+// mark, UUIDs in any case and of any version, versions from 0, no description), strict where it
+// refuses (format_version, the required header and module fields).
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outcome.h"
+
+namespace packs {
+
+struct Version {
+    std::int64_t major = 0, minor = 0, patch = 0;
+    std::string pre;           // the pre-release part of a version text ("beta.1"); empty for a release
+    std::string text() const;  // "1.0.0", "1.0.0-beta.1"
+};
+// Release order: numbers first, then a pre-release below its release, pre-releases by their parts.
+std::strong_ordering compare(const Version& a, const Version& b);
+inline bool operator<(const Version& a, const Version& b) {
+    return compare(a, b) < 0;
+}
+
+// A version text "a.b.c[-pre][+build]" of whole numbers from 0.
+bool parseVersionText(std::string_view s, Version& out);
+
+// 8-4-4-4-12 hexadecimal digits, either case. Compared in lower case.
+bool isUuid(std::string_view s);
+std::string lowerUuid(std::string_view s);
+
+struct Dependency {
+    std::string uuid;  // lower case; empty for a script module ("@minecraft/server")
+    std::string module;
+    std::string version;  // as text; empty when none could be read
+};
+
+struct Manifest {
+    int format = 0;
+    std::string name;  // bounded for display
+    std::string uuid;  // lower case
+    Version version;
+    PackKind kind = PackKind::Behavior;
+    std::vector<Dependency> dependencies;
+};
+
+// Largest manifest read, in the file or in the game folder.
+inline constexpr std::size_t kMaxManifestBytes = 1 << 20;
+
+// Reads a manifest; on refusal `refusal` says why and `out` may be partly filled (its name, for the
+// words).
+Refusal readManifest(std::string_view text, Manifest& out);
+
+}  // namespace packs

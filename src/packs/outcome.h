@@ -1,0 +1,85 @@
+#pragma once
+// What importing one file did, as data: the file's own refusal or, for each pack found in it, what
+// became of it. Words for people come from words.h; log lines from log_lines.h.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace packs {
+
+enum class PackKind { Behavior, Resource, Skin, WorldTemplate };
+
+// The game folder's subfolder for a kind: "behavior_packs", "resource_packs", "skin_packs",
+// "world_templates".
+const char* kindFolder(PackKind kind);
+
+// Why a file, or one pack in it, was not imported. `detail` and `count` fill in the words.
+enum class Why {
+    None,
+    NoFile,              // nothing at the path
+    NotAFile,            // a folder or a device
+    NotInStorage,        // outside the folder files may be taken from
+    WrongExtension,      // detail: the name
+    TooLarge,            // count: the limit in bytes
+    NotZip,              // not an archive at all
+    OtherArchive,        // detail: "RAR", "7z", "gzip"
+    JavaEdition,         // a pack or mod of the other edition of the game
+    NotAPackWorld,       // a ZIP of a world
+    NotAPackPictures,    // a ZIP of pictures only
+    NotAPackFiles,       // count: files, none a manifest
+    NestedFolder,        // detail: the folder that holds the pack folders
+    UnsafeName,          // detail: the entry name (bounded)
+    DuplicateName,       // detail: the entry name
+    TooManyEntries,      // count: the limit
+    UnpacksTooLarge,     // count: the limit in bytes
+    NestedTooDeep,       // count: the limit
+    Damaged,             // detail: what the archive reader said
+    ManifestUnreadable,  // detail: the parser's words
+    ManifestField,       // detail: the field ("header.uuid")
+    FormatVersion,       // detail: the value as written (bounded)
+    ModuleType,          // detail: the type (bounded)
+    SkinFormat,          // a skin pack whose format_version is not 1 or 2
+    GameFolderOutside,   // detail: the subfolder that leads out of the game folder
+    WriteFailed,         // detail: what the system said
+};
+
+struct Refusal {
+    Why why = Why::None;
+    std::string detail;
+    std::uint64_t count = 0;
+    explicit operator bool() const { return why != Why::None; }
+};
+
+enum class Result { Imported, Replaced, AlreadyThere, Refused };
+
+// A pack that the file depends on and that neither the file nor the game holds.
+struct Need {
+    std::string uuid;
+    std::string version;  // "1.0.0"; empty when the dependency names none
+};
+
+struct PackItem {
+    Result result = Result::Refused;
+    std::string where;  // where the pack is in the file: "BP/manifest.json", "x.mcpack > manifest.json"
+    std::string name;   // header.name (bounded); empty when the manifest could not be read
+    std::string uuid;
+    std::string version;   // "1.2.0" or the version text as written
+    std::string previous;  // the version that was in the game (replaced or already there)
+    PackKind kind = PackKind::Behavior;
+    std::string folder;  // relative to the game folder: "behavior_packs/MyPack"; empty when refused
+    std::vector<Need> needs;
+    Refusal refusal;  // when refused
+};
+
+struct FileOutcome {
+    std::string file;  // the file's name, as handed over
+    Refusal refusal;   // the whole file was refused: nothing in it was looked at further
+    std::vector<PackItem> packs;
+
+    // Every pack found was imported, replaced or already in the game.
+    bool ok() const;
+    // Something was written into the game folder.
+    bool changedGame() const;
+};
+
+}  // namespace packs

@@ -1,0 +1,53 @@
+// English.
+#include "words.h"
+
+namespace packs {
+
+const Words& wordsEn() {
+    static const Words w{
+        {"behaviour pack", "resource pack", "skin pack", "world template"},
+        {
+            "",
+            "there is no such file",
+            "it is not a file",
+            "the file is not in app storage",
+            "the game opens only .mcpack, .mcaddon and .mctemplate files",
+            "the file is larger than {size}",
+            "this file is not a pack: packs are ZIP archives and this is none",
+            "this is a {detail} archive, not a ZIP: packs are ZIP archives",
+            "this is a Java edition pack; it does not work in this game",
+            "this file is not a pack (it is a ZIP of a world: open it as a .mcworld file)",
+            "this file is not a pack (it is a ZIP of pictures)",
+            "this file is not a pack (it is a ZIP of {count} files, none of them a manifest.json)",
+            "the pack is zipped inside a second folder: zip its contents",
+            "it holds a file name that leads outside its folder ({detail})",
+            "it holds the file {detail} twice",
+            "it holds more than {count} files",
+            "it unpacks to more than {size}",
+            "it holds archives inside archives more than {count} deep",
+            "the file is damaged ({detail})",
+            "its manifest.json cannot be read ({detail})",
+            "its manifest.json lacks a valid {detail}",
+            "its manifest.json has format_version {detail}; the game reads 1, 2 and 3",
+            "its manifest.json has no module of a kind the game knows ({detail})",
+            "a skin pack needs format_version 1 or 2",
+            "the game folder's {detail} leads outside it",
+            "it could not be written into the game folder ({detail})",
+        },
+        "{kind} \xE2\x80\x9C{name}\xE2\x80\x9D {version} imported into {folder}",
+        "{kind} \xE2\x80\x9C{name}\xE2\x80\x9D updated from {previous} to {version}",
+        "{kind} \xE2\x80\x9C{name}\xE2\x80\x9D {version} is already in the game",
+        "\xE2\x80\x9C{name}\xE2\x80\x9D was not imported: {reason}",
+        "{where} was not imported: {reason}",
+        "needs the pack {uuid} {version}: install it too",
+        "needs the pack {uuid}: install it too",
+        "Imported into the game",
+        "Already in the game",
+        "Imported; needs another pack",
+        "Partly imported",
+        "Not imported",
+    };
+    return w;
+}
+
+}  // namespace packs

@@ -1,0 +1,53 @@
+// Spanish.
+#include "words.h"
+
+namespace packs {
+
+const Words& wordsEs() {
+    static const Words w{
+        {"paquete de comportamiento", "paquete de recursos", "paquete de aspectos", "plantilla de mundo"},
+        {
+            "",
+            "no existe ese archivo",
+            "no es un archivo",
+            "el archivo no está en el almacenamiento de la app",
+            "el juego solo abre archivos .mcpack, .mcaddon y .mctemplate",
+            "el archivo ocupa más de {size}",
+            "este archivo no es un paquete: los paquetes son archivos ZIP y este no lo es",
+            "es un archivo {detail}, no un ZIP: los paquetes son archivos ZIP",
+            "es un paquete de Java Edition; no funciona en este juego",
+            "este archivo no es un paquete (es un ZIP de un mundo: ábrelo como archivo .mcworld)",
+            "este archivo no es un paquete (es un ZIP de imágenes)",
+            "este archivo no es un paquete (es un ZIP de {count} archivos, ninguno de ellos un manifest.json)",
+            "el paquete está comprimido dentro de una segunda carpeta: comprime su contenido",
+            "contiene un nombre de archivo que sale de su carpeta ({detail})",
+            "contiene dos veces el archivo {detail}",
+            "contiene más de {count} archivos",
+            "descomprimido ocupa más de {size}",
+            "tiene archivos comprimidos unos dentro de otros a más de {count} niveles",
+            "el archivo está dañado ({detail})",
+            "su manifest.json no se puede leer ({detail})",
+            "a su manifest.json le falta un {detail} válido",
+            "su manifest.json tiene format_version {detail}; el juego lee 1, 2 y 3",
+            "su manifest.json no tiene ningún módulo de un tipo que el juego conozca ({detail})",
+            "un paquete de aspectos necesita format_version 1 o 2",
+            "la carpeta {detail} del juego lleva fuera de ella",
+            "no se pudo escribir en la carpeta del juego ({detail})",
+        },
+        "{kind} «{name}» {version}: importado en {folder}",
+        "{kind} «{name}»: actualizado de {previous} a {version}",
+        "{kind} «{name}» {version}: ya está en el juego",
+        "«{name}» no se importó: {reason}",
+        "{where} no se importó: {reason}",
+        "necesita el paquete {uuid} {version}: instálalo también",
+        "necesita el paquete {uuid}: instálalo también",
+        "Importado en el juego",
+        "Ya está en el juego",
+        "Importado; necesita otro paquete",
+        "Importado en parte",
+        "No importado",
+    };
+    return w;
+}
+
+}  // namespace packs

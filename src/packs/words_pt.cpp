@@ -1,0 +1,53 @@
+// Portuguese.
+#include "words.h"
+
+namespace packs {
+
+const Words& wordsPt() {
+    static const Words w{
+        {"pacote de comportamento", "pacote de recursos", "pacote de skins", "modelo de mundo"},
+        {
+            "",
+            "esse arquivo não existe",
+            "não é um arquivo",
+            "o arquivo não está no armazenamento do app",
+            "o jogo só abre arquivos .mcpack, .mcaddon e .mctemplate",
+            "o arquivo tem mais de {size}",
+            "este arquivo não é um pacote: pacotes são arquivos ZIP e este não é",
+            "é um arquivo {detail}, não um ZIP: pacotes são arquivos ZIP",
+            "este é um pacote da Java Edition; ele não funciona neste jogo",
+            "este arquivo não é um pacote (é um ZIP de um mundo: abra-o como arquivo .mcworld)",
+            "este arquivo não é um pacote (é um ZIP de imagens)",
+            "este arquivo não é um pacote (é um ZIP de {count} arquivos, nenhum deles um manifest.json)",
+            "o pacote está compactado dentro de uma segunda pasta: compacte o conteúdo dela",
+            "ele contém um nome de arquivo que sai da sua pasta ({detail})",
+            "ele contém o arquivo {detail} duas vezes",
+            "ele contém mais de {count} arquivos",
+            "descompactado, ele tem mais de {size}",
+            "ele tem arquivos compactados uns dentro dos outros a mais de {count} níveis",
+            "o arquivo está danificado ({detail})",
+            "o manifest.json dele não pode ser lido ({detail})",
+            "falta ao manifest.json dele um {detail} válido",
+            "o manifest.json dele tem format_version {detail}; o jogo lê 1, 2 e 3",
+            "o manifest.json dele não tem nenhum módulo de um tipo que o jogo conheça ({detail})",
+            "um pacote de skins precisa de format_version 1 ou 2",
+            "a pasta {detail} do jogo leva para fora dele",
+            "não foi possível gravá-lo na pasta do jogo ({detail})",
+        },
+        "{kind} “{name}” {version}: importado para {folder}",
+        "{kind} “{name}”: atualizado de {previous} para {version}",
+        "{kind} “{name}” {version}: já está no jogo",
+        "“{name}” não foi importado: {reason}",
+        "{where} não foi importado: {reason}",
+        "precisa do pacote {uuid} {version}: instale-o também",
+        "precisa do pacote {uuid}: instale-o também",
+        "Importado para o jogo",
+        "Já está no jogo",
+        "Importado; precisa de outro pacote",
+        "Importado em parte",
+        "Não importado",
+    };
+    return w;
+}
+
+}  // namespace packs

@@ -1,0 +1,15 @@
+#pragma once
+// The text forms of numbers and colours that the app, the engine and the tools all use.
+#include <string>
+#include <string_view>
+
+#include "types.h"
+
+// Shortest text that reads back to the same number ("10", "0.5", "1234.5"): the default text form
+// of a number in log lines and events.
+std::string formatNumber(double v);
+std::string formatNumber(float v);
+
+// "#RRGGBB" (or, with alpha allowed, also "#RRGGBBAA") to a colour; full alpha when it has none.
+// False, and `out` untouched, when the text does not parse.
+bool parseHexColor(std::string_view text, Color& out, bool alphaAllowed = false);

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Runs the game makers' content validator over every pack the app ships and prints its counts.
+
+    validate_packs.py MCT PACK_FILE...
+
+MCT is the validator's command (installed by scripts/install-deps --tests). A pack passes with no
+errors, no failed tests and no warnings; recommendations and infos are printed but do not fail it.
+When MCT is missing the run is skipped (exit 77), except under CI, where it fails unless install-deps
+found the npm registry out of reach.
+"""
+import collections
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+# The validator's kinds of finding, as its reports number them.
+KINDS = {0: "failed", 1: "passed", 2: "info", 3: "errors", 4: "warnings", 5: "internal errors",
+         6: "recommendations", 7: "aggregates", 8: "not applicable"}
+FAILING = (0, 3, 4, 5)
+
+
+def links_to_the_game(item):
+    """Offline the validator has no list of the game's own items, so a recipe or loot table that names
+    one ("minecraft:stick") is reported as a link it cannot find in the pack. Those are the game's,
+    not missing: counted apart."""
+    return (item.get("iTp") == 4 and item.get("gId") == "UNLINK" and item.get("gIx") == 323
+            and str(item.get("d", "")).endswith("`") and "`minecraft:" in str(item.get("d", "")))
+
+
+def validate(mct, pack, work):
+    out = os.path.join(work, os.path.basename(pack))
+    run = subprocess.run([mct, "validate", "--offline", "--if", os.path.abspath(pack), "-o", out],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600, cwd=work)
+    reports = [f for f in os.listdir(out) if f.endswith(".mcr.json")] if os.path.isdir(out) else []
+    if not reports:
+        return None, run.returncode, run.stdout
+    with open(os.path.join(out, reports[0]), encoding="utf-8") as f:
+        return json.load(f)["items"], run.returncode, run.stdout
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    mct, packs = argv[1], argv[2:]
+    if not os.access(mct, os.X_OK):
+        # install-deps leaves this note when the npm registry could not be reached at all.
+        unreachable = os.path.join(os.path.dirname(mct), "..", "..", "registry-out-of-reach")
+        if os.path.exists(unreachable):
+            with open(unreachable, encoding="utf-8") as f:
+                why = f.read().strip()
+            print(f"the npm registry was out of reach when the pack validator was to be installed ({why}): skipped")
+            return 77
+        if os.environ.get("CI") == "true":
+            print(f"the pack validator is not installed ({mct}); run scripts/install-deps --tests", file=sys.stderr)
+            return 1
+        print(f"the pack validator is not installed ({mct}): skipped")
+        return 77
+    total = collections.Counter()
+    bad = 0
+    with tempfile.TemporaryDirectory() as work:
+        for pack in packs:
+            name = os.path.basename(pack)
+            items, code, output = validate(mct, pack, work)
+            if items is None:
+                print(f"{name}: the validator wrote no report (exit {code})\n{output}", file=sys.stderr)
+                bad += 1
+                continue
+            game_links = sum(1 for i in items if links_to_the_game(i))
+            items = [i for i in items if not links_to_the_game(i)]
+            counts = collections.Counter(i.get("iTp") for i in items)
+            counts["game"] = game_links
+            total.update(counts)
+            print(f"{name}: " + ", ".join(f"{KINDS[k]} {counts.get(k, 0)}" for k in (3, 4, 0, 5, 6, 1))
+                  + f", links to the game's own items {game_links}")
+            for i in items:
+                if i.get("iTp") in FAILING or i.get("iTp") == 6:
+                    where = i.get("p", "")
+                    print(f"  {KINDS[i['iTp']]}: {i.get('gId')}{i.get('gIx')} {i.get('m', '')} {i.get('d', '')} {where}")
+            if any(counts.get(k) for k in FAILING) or code != 0:
+                bad += 1
+    print(f"{len(packs)} packs validated: errors {total.get(3, 0)}, warnings {total.get(4, 0)}, "
+          f"failed tests {total.get(0, 0)}, recommendations {total.get(6, 0)}, "
+          f"links to the game's own items {total.get('game', 0)}")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
