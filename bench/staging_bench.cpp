@@ -1,6 +1,7 @@
 // Staging a 256 MiB add-on into app storage the way the app's copy routines do (an asset request,
-// then a whole-file write), against a plain read and write of the same file and against cp on the
-// same file system. Each run is a child process of its own, so that its peak memory is its own.
+// then a whole-file write synced to the disk), against a plain read and write of the same file, the
+// same synced, the app's staging left in the page cache (what syncing costs) and cp on the same file
+// system. Each run is a child process of its own, so that its peak memory is its own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "platform/asset_request.h"
 #include "platform/component.h"
 #include "platform/registry.h"
@@ -117,15 +119,20 @@ void report(benchmark::State& state, const std::vector<Run>& runs) {
     state.counters["MiB_per_s"] = static_cast<double>(kFileBytes >> 20) * static_cast<double>(runs.size()) / secs;
 }
 
-Routine stage(std::string source, std::string target, bool* done) {
+// The app's copy: the add-on is synced to the disk before it takes its name (or, to tell what that
+// costs, only handed to the page cache).
+Routine stage(std::string source, std::string target, bool synced, bool* done) {
     AssetRequest req(source);
     co_await req;
     if (req.isNetworkError()) std::abort();
-    app().files().writeAll(target, req.data());
+    if (synced)
+        app().files().writeAll(target, req.data());
+    else
+        engine::writeFileAtomic(target, req.data(), engine::Durability::Cached);
     *done = true;
 }
 
-void BM_Stage256MiB_Engine(benchmark::State& state) {
+void stageInEngine(benchmark::State& state, bool synced) {
     Setup& s = setup();
     std::vector<Run> runs;
     for (auto _ : state) {
@@ -139,7 +146,7 @@ void BM_Stage256MiB_Engine(benchmark::State& state) {
             bool done = false;
             std::int64_t now = 0;
             const auto t0 = Clock::now();
-            e.scene()->findComponent("StagingProbe")->startRoutine("stage", stage(s.source, s.target(), &done));
+            e.scene()->findComponent("StagingProbe")->startRoutine("stage", stage(s.source, s.target(), synced, &done));
             while (!done) e.frame(now += 16667);
             return since(t0);
         });
@@ -149,7 +156,15 @@ void BM_Stage256MiB_Engine(benchmark::State& state) {
     report(state, runs);
 }
 
-void BM_Stage256MiB_PlainReadWrite(benchmark::State& state) {
+void BM_Stage256MiB_Engine(benchmark::State& state) {
+    stageInEngine(state, true);
+}
+
+void BM_Stage256MiB_EngineCached(benchmark::State& state) {
+    stageInEngine(state, false);
+}
+
+void plainReadWrite(benchmark::State& state, bool synced) {
     Setup& s = setup();
     std::vector<Run> runs;
     for (auto _ : state) {
@@ -171,6 +186,7 @@ void BM_Stage256MiB_PlainReadWrite(benchmark::State& state) {
                     if (n <= 0) std::abort();
                     done += static_cast<std::size_t>(n);
                 }
+                if (synced && ::fdatasync(out) != 0) std::abort();
                 ::close(out);
             }
             return since(t0);
@@ -179,6 +195,14 @@ void BM_Stage256MiB_PlainReadWrite(benchmark::State& state) {
         runs.push_back(r);
     }
     report(state, runs);
+}
+
+void BM_Stage256MiB_PlainReadWrite(benchmark::State& state) {
+    plainReadWrite(state, false);
+}
+
+void BM_Stage256MiB_PlainReadWriteSynced(benchmark::State& state) {
+    plainReadWrite(state, true);
 }
 
 void BM_Stage256MiB_Cp(benchmark::State& state) {
@@ -206,6 +230,8 @@ void BM_Stage256MiB_Cp(benchmark::State& state) {
 
 BENCHMARK(BM_Stage256MiB_Engine)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stage256MiB_PlainReadWrite)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage256MiB_EngineCached)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage256MiB_PlainReadWriteSynced)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stage256MiB_Cp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The preference store file: whatever bytes are found under prefs.db, the store opens (keeping a
-// damaged file aside), reads and writes.
+// damaged file or one that refuses writes aside), reads and writes, and a write always reads back.
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return d;
     }();
     const std::string path = dir + "/prefs.db";
-    // What the last input left: the store, its journal, the copy kept aside.
-    for (const char* leftover : {"", "-journal", ".corrupt"}) ::unlink((path + leftover).c_str());
+    // What the last input left: the store, its journal, the copies kept aside, a half-built fresh one.
+    for (const char* leftover : {"", "-journal", ".corrupt", ".readonly", ".new", ".new-journal"})
+        ::unlink((path + leftover).c_str());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     engine::LogHub log;

@@ -41,17 +41,23 @@ void ADS::describeAddons(TypeBuilder<ADS>& t) {
     });
 }
 
-const ADS::AddonEntry* ADS::selectedAddon() {
+const ADS::AddonEntry* ADS::addonEntry(int entry) {
     static const AddonEntry entries[] = {
-        {&ADS::currentModKey1, "BeginDownloadingContent1", &ADS::BeginDownloadingContent1, "OpenFile1",
-         &ADS::OpenFile1},
-        {&ADS::currentModKey2, "BeginDownloadingContent2", &ADS::BeginDownloadingContent2, "OpenFile2",
-         &ADS::OpenFile2},
-        {&ADS::currentModKey3, "BeginDownloadingContent3", &ADS::BeginDownloadingContent3, "OpenFile3",
-         &ADS::OpenFile3},
+        {&ADS::currentModKey1, &Script::FileName1, "BeginDownloadingContent1", &ADS::BeginDownloadingContent1,
+         "OpenFile1", &ADS::OpenFile1},
+        {&ADS::currentModKey2, &Script::FileName2, "BeginDownloadingContent2", &ADS::BeginDownloadingContent2,
+         "OpenFile2", &ADS::OpenFile2},
+        {&ADS::currentModKey3, &Script::FileName3, "BeginDownloadingContent3", &ADS::BeginDownloadingContent3,
+         "OpenFile3", &ADS::OpenFile3},
+        {&ADS::currentBONUSKey, &Script::BonusName, "BeginDownloadingContentBonus", &ADS::BeginDownloadingContentBonus,
+         "openBonus", &ADS::openBonus},
     };
+    return entry >= 1 && entry <= kBonusEntry ? &entries[entry - 1] : nullptr;
+}
+
+const ADS::AddonEntry* ADS::selectedAddon() {
     const int mod = SelectMod::MOD;
-    return mod >= 1 && mod <= 3 ? &entries[mod - 1] : nullptr;
+    return mod >= 1 && mod <= 3 ? addonEntry(mod) : nullptr;
 }
 
 namespace {
@@ -60,14 +66,43 @@ bool unlocked(const std::string& key) {
     return app().prefs().getInt(key, 0) != 0;
 }
 
+// Why the stored copy of `name` cannot be handed to the game, or empty when it is whole: a regular
+// file of the asset's size. Copies are written whole under a temporary name and renamed, so a file
+// of the right size under the name holds the whole add-on; a short one was cut by something else
+// (a power cut before the data reached the disk, another program).
+std::string copyProblem(const std::string& name) {
+    Files& files = app().files();
+    const auto stored = files.fileSize(files.join(files.storagePath(), name));
+    if (!stored) return "is missing from app storage";
+    const auto asset = files.fileSize(files.join(files.assetsPath(), name));
+    if (asset && *asset != *stored)
+        return "is not whole in app storage (" + std::to_string(*stored) + " of " + std::to_string(*asset) + " bytes)";
+    return {};
+}
+
 }  // namespace
+
+bool ADS::recopyIfNeeded(const AddonEntry& entry) {
+    const std::string& key = this->*entry.key;
+    if (!unlocked(key)) return false;
+    const std::string problem = copyProblem(*entry.file);
+    if (problem.empty()) return false;
+    app().log().info(key + " is unlocked but " + *entry.file + " " + problem + "; copying it again");
+    startRoutine(entry.copyName, entry.copy());
+    return true;
+}
+
+void ADS::checkStoredCopies() {
+    // A kill between an unlock and the end of its copy leaves the entry unlocked without its file.
+    for (int n = 1; n <= kBonusEntry; ++n) recopyIfNeeded(*addonEntry(n));
+}
 
 void ADS::DownloadButton() {
     const AddonEntry* addon = selectedAddon();
     if (!addon) return;
-    // Unlocked means downloaded: no second copy, even when the stored file has gone.
     if (unlocked(this->*addon->key)) {
-        startRoutine("eDOWNLOADED");
+        // Unlocked and stored: nothing to copy. Unlocked without a whole stored file: copy it now.
+        startRoutine(recopyIfNeeded(*addon) ? "e" : "eDOWNLOADED");
         return;
     }
     setShown(rewardFile, true);
@@ -85,7 +120,7 @@ void ADS::InstallButton() {
 
 void ADS::DownloadBONUSButton() {
     if (unlocked(currentBONUSKey)) {
-        startRoutine("eDOWNLOADED");
+        startRoutine(recopyIfNeeded(*addonEntry(kBonusEntry)) ? "e" : "eDOWNLOADED");
         return;
     }
     setShown(rewardBonus, true);
@@ -174,16 +209,16 @@ Routine ADS::BeginDownloadingContentBonus() {
 }
 
 Routine ADS::OpenFile1() {
-    return handOver(&Script::FileName1);
+    return handOver(&Script::FileName1, &currentModKey1);
 }
 Routine ADS::OpenFile2() {
-    return handOver(&Script::FileName2);
+    return handOver(&Script::FileName2, &currentModKey2);
 }
 Routine ADS::OpenFile3() {
-    return handOver(&Script::FileName3);
+    return handOver(&Script::FileName3, &currentModKey3);
 }
 Routine ADS::openBonus() {
-    return handOver(&Script::BonusName);
+    return handOver(&Script::BonusName, &currentBONUSKey);
 }
 
 void ADS::LoadContent(const std::string& path) {
@@ -205,9 +240,29 @@ Routine ADS::copyRoutine(const std::string* nameField) {
     request.release();
 }
 
-Routine ADS::handOver(const std::string* nameField) {
+Routine ADS::handOver(const std::string* nameField, const std::string* key) {
     const std::string path = app().files().join(app().files().storagePath(), *nameField);
     // A path is always there by now, so this wait only moves the hand-over to the next frame.
     co_await WaitUntil{[&path] { return path.c_str() != nullptr; }};
+    // An unlocked entry is always handed over whole: a stored copy that is missing or cut short is
+    // copied again first. A locked one (OpenBonus) is handed whatever is there.
+    const std::string problem = copyProblem(*nameField);
+    if (!problem.empty() && unlocked(*key)) {
+        app().log().info(*key + " is unlocked but " + *nameField + " " + problem + "; copying it again");
+        Files& files = app().files();
+        AssetRequest request(files.join(files.assetsPath(), *nameField));
+        co_await request;
+        if (request.isNetworkError() || request.isHttpError()) {
+            app().log().info(request.error());
+        } else {
+            try {
+                files.writeAll(files.join(files.storagePath(), *nameField), request.data());
+            } catch (const std::exception& e) {
+                // The hand-over below then reports the missing file, as for any other.
+                app().log().error(e.what());
+            }
+        }
+        request.release();
+    }
     LoadContent(path);
 }

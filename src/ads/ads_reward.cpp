@@ -13,6 +13,25 @@
 
 using ads_support::onMainThread;
 
+namespace {
+
+// Each part of a reward stands on its own: a failure in one (a preference the store would not take,
+// a copy or save that cannot start) is reported and the rest is still delivered.
+template <class F>
+void part(const char* what, F deliver) {
+    try {
+        deliver();
+    } catch (const std::exception& e) {
+        app().log().error(std::string("Reward: ") + what + " failed: " + e.what());
+    }
+}
+
+void storeUnlock(const std::string& key) {
+    part("saving the unlock", [&] { app().prefs().setInt(key, 1); });
+}
+
+}  // namespace
+
 void ADS::describeReward(TypeBuilder<ADS>& t) {
     t.op("RequestAndLoadRewardedAd", &ADS::RequestAndLoadRewardedAd);
     t.op("ShowRewardedAd", &ADS::ShowRewardedAd);
@@ -104,25 +123,27 @@ void ADS::OnRewardedImpression() {
     app().log().info("RewardedFinish");
 
     if (isDown) {
-        DownloadFile();
+        part("the add-on copy", [this] { DownloadFile(); });
         isDown = false;
         setShown(rewardFile, false);
         setShown(rewardFile_finish, false);
-        if (const AddonEntry* addon = selectedAddon()) app().prefs().setInt(this->*addon->key, 1);
+        if (const AddonEntry* addon = selectedAddon()) storeUnlock(this->*addon->key);
         // Skin 1 comes with every add-on as a gift: it is the user's to send to the game too.
-        skins::rememberUnlocked(1);
-        SkinGift::giftSaved();
-        startRoutine("save1", save1());
-        startRoutine("e");
+        part("saving the gift skin", [] {
+            SkinGift::giftSaved();
+            skins::rememberUnlocked(1);
+        });
+        part("the picture save", [this] { startRoutine("save1", save1()); });
+        part("the toast", [this] { startRoutine("e"); });
     }
 
     if (isDownBonus) {
-        DownloadBonus();
+        part("the bonus copy", [this] { DownloadBonus(); });
         isDownBonus = false;
         setShown(rewardBonus, false);
-        app().prefs().setInt(currentBONUSKey, 1);
+        storeUnlock(currentBONUSKey);
         setShown(rewardBonus_finish, false);
-        startRoutine("e");
+        part("the toast", [this] { startRoutine("e"); });
     }
 
     bool* const skins[] = {&SaveSkin::isSkin1, &SaveSkin::isSkin2, &SaveSkin::isSkin3,
@@ -132,9 +153,9 @@ void ADS::OnRewardedImpression() {
         if (!*picked) continue;
         setShown(reward1, false);
         // The save goes by the skin picked last, and so does the unlock.
-        skins::rememberUnlocked(SaveSkin::skinNumber);
-        StartSave1_9();
+        part("saving the skin unlock", [] { skins::rememberUnlocked(SaveSkin::skinNumber); });
+        part("the skin save", [this] { StartSave1_9(); });
         *picked = false;
-        startRoutine("e");
+        part("the toast", [this] { startRoutine("e"); });
     }
 }

@@ -71,7 +71,7 @@ public:
     static Routine BeginDownloadingContent1();
     static Routine BeginDownloadingContent2();
     static Routine BeginDownloadingContent3();
-    Routine BeginDownloadingContentBonus();
+    static Routine BeginDownloadingContentBonus();
     Routine OpenFile1();
     Routine OpenFile2();
     Routine OpenFile3();
@@ -115,20 +115,30 @@ private:
     static void describeVelto(TypeBuilder<ADS>& t);
     static void describeReward(TypeBuilder<ADS>& t);
 
-    // The selected add-on (SelectMod.MOD 1 to 3): its unlock key, and the copy and hand-over routines
-    // of its file with their names. The one place that maps the selection to these.
+    // An entry: the add-ons (SelectMod.MOD 1 to 3) and the bonus pack (4): its unlock key, its file,
+    // and the copy and hand-over routines of that file with their names. The one place that maps an
+    // entry to these.
     struct AddonEntry {
         std::string ADS::*key;
+        const std::string* file;
         const char* copyName;
         Routine (*copy)();
         const char* openName;
         Routine (ADS::*open)();
     };
-    static const AddonEntry* selectedAddon();  // null when the selection is no add-on
+    static constexpr int kBonusEntry = 4;
+    static const AddonEntry* addonEntry(int entry);  // null for a number that is no entry
+    static const AddonEntry* selectedAddon();        // null when the selection is no add-on
 
     void LoadContent(const std::string& path);
     static Routine copyRoutine(const std::string* nameField);  // shared by the four copy routines
-    Routine handOver(const std::string* nameField);            // shared by the four hand-over routines
+    // Shared by the four hand-over routines; an unlocked entry whose stored copy is not whole is
+    // copied again first.
+    Routine handOver(const std::string* nameField, const std::string* key);
+    // When the entry is unlocked and its stored copy is missing or not whole, says so and starts its
+    // copy routine again; true when it did.
+    bool recopyIfNeeded(const AddonEntry& entry);
+    void checkStoredCopies();  // at start: every unlocked entry has its whole file in storage
 
     // AdMob.
     void InitializeAdMob();  // start the SDK with HandleInitCompleteAction as its completion

@@ -59,6 +59,7 @@ void ADS::onSceneStart() {
     currentModKey2 = "Mod2";
     currentModKey3 = "Mod3";
     currentBONUSKey = "Bonus";
+    checkStoredCopies();
 }
 
 Routine ADS::Splash2() {

@@ -14,6 +14,7 @@
 #include "../platform/text_forms.h"
 #include "../platform/velto.h"
 #include "files.h"
+#include "incoming.h"
 #include "prefs.h"
 #include "requests.h"
 #include "scene_loader.h"
@@ -41,12 +42,17 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     if (!fs::is_directory(m_config.assetsDir, ec))
         throw std::runtime_error("The assets folder " + m_config.assetsDir + " does not exist");
     m_files = std::make_unique<LocalFiles>(m_config.assetsDir, storage);
+    // Temporaries of copies a kill cut short; the files under the real names are whole.
+    for (const std::string& name : sweepTemporaries(storage))
+        m_log.info("Removed " + name + ", left in app storage by a copy that did not finish");
     m_prefs = std::make_unique<SqlitePrefs>(m_config.dataDir + "/prefs.db", m_log);
     m_requests = std::make_unique<RequestWorker>([this](std::function<void()> a) { post(std::move(a)); });
+    m_incoming = std::make_unique<LocalIncoming>(*this, m_config.deterministicRequests);
 }
 
 Engine::~Engine() {
     m_scene.reset();
+    m_hostPrefs.reset();
     m_ticks.clear();
     m_requests.reset();  // joins the workers before the queue goes
     m_admob.reset();
@@ -54,6 +60,7 @@ Engine::~Engine() {
     m_gallery.reset();
     m_android.reset();
     m_handovers.reset();
+    m_incoming.reset();
     if (g_current == this) g_current = m_previous;
 }
 
@@ -74,7 +81,7 @@ void Engine::setHandovers(std::unique_ptr<Handovers> h) {
 }
 
 Prefs& Engine::prefs() {
-    return *m_prefs;
+    return m_hostPrefs ? *m_hostPrefs : *m_prefs;
 }
 Files& Engine::files() {
     return *m_files;
@@ -91,6 +98,9 @@ velto::Sdk& Engine::velto() {
 GallerySaver& Engine::gallery() {
     if (!m_gallery) throw std::logic_error("no gallery on this machine");
     return *m_gallery;
+}
+IncomingFiles& Engine::incoming() {
+    return *m_incoming;
 }
 AndroidBridge& Engine::android() {
     if (!m_android) throw std::logic_error("no Android bridge on this machine");
@@ -206,6 +216,8 @@ void Engine::clickButton(Button& b) {
 void Engine::frame(std::int64_t time) {
     m_now = std::max(time, m_now);
     ++m_frame;
+    // Preference writes a busy or failing store could not take yet.
+    m_prefs->retryPending();
     // 1. Actions handed over from other threads.
     for (auto& tick : m_ticks) tick();
     if (m_config.deterministicRequests) m_requests->waitIdle();

@@ -20,6 +20,7 @@ namespace engine {
 class SqlitePrefs;
 class LocalFiles;
 class RequestWorker;
+class LocalIncoming;
 
 struct EngineConfig {
     std::string assetsDir;  // the read-only assets
@@ -50,6 +51,8 @@ public:
     void setGallery(std::unique_ptr<GallerySaver> g);
     void setAndroid(std::unique_ptr<AndroidBridge> a);
     void setHandovers(std::unique_ptr<Handovers> h);
+    // A preference store of the host's own in place of the file's (tests: one that fails).
+    void setPrefs(std::unique_ptr<Prefs> prefs) { m_hostPrefs = std::move(prefs); }
     // Run at the start of every frame, before the main-thread queue: stand-ins that count their
     // latencies on the engine clock deliver here, so what they hand over is handled in that frame.
     void addFrameTick(std::function<void()> tick) { m_ticks.push_back(std::move(tick)); }
@@ -90,6 +93,8 @@ public:
     GallerySaver& gallery() override;
     AndroidBridge& android() override;
     Handovers& handovers() override;
+    IncomingFiles& incoming() override;
+    LocalIncoming& localIncoming() { return *m_incoming; }
     void loadScene(int index) override { m_pendingScene = index; }
     void postToMain(AliveToken owner, std::function<void()> action) override;
     void post(std::function<void()> action) { postToMain(m_selfToken, std::move(action)); }
@@ -117,6 +122,7 @@ private:
     EngineConfig m_config;
     LogHub m_log;
     std::unique_ptr<SqlitePrefs> m_prefs;
+    std::unique_ptr<Prefs> m_hostPrefs;
     std::unique_ptr<LocalFiles> m_files;
     std::unique_ptr<RequestWorker> m_requests;
     std::unique_ptr<AdMobSdk> m_admob;
@@ -124,6 +130,7 @@ private:
     std::unique_ptr<GallerySaver> m_gallery;
     std::unique_ptr<AndroidBridge> m_android;
     std::unique_ptr<Handovers> m_handovers;
+    std::unique_ptr<LocalIncoming> m_incoming;
     std::unique_ptr<Scene> m_scene;
     std::optional<int> m_pendingScene;
     std::int64_t m_now = 0;

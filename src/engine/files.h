@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "../platform/services.h"
 
@@ -7,9 +11,44 @@ namespace engine {
 
 // Whole-file helpers of this machine.
 bool readFile(const std::string& path, Bytes& out, std::string& error);
-// Temporary file in the same folder, written whole, then renamed over the target: a process killed
-// at any moment leaves either the old file or the new one under the name, never a part.
-void writeFileAtomic(const std::string& path, ByteView bytes);
+
+// Synced: the bytes are on the disk before the name points at them, and the folder entry after, so
+// that a power cut leaves the old file or the new one. For files that hold something the user earned.
+enum class Durability { Cached, Synced };
+
+// A file written whole under a temporary name next to its target ("NAME.tmp-PID-N"), then put in
+// place by one rename or link: a process killed at any moment leaves either the old file or the new
+// one under the name, never a part. The temporary goes with the object unless it was put in place.
+class StagedFile {
+public:
+    // Throws with "Cannot write TARGET: why" when the bytes cannot be written.
+    StagedFile(const std::string& target, ByteView bytes, Durability durability);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Puts the file under `target` (in the same folder), replacing what is there. Throws.
+    void replace(const std::string& target);
+    // Puts the file under `target` only if that name is free: false when it is taken. Throws.
+    bool placeNew(const std::string& target);
+
+private:
+    void syncFolder(const std::string& target) const;
+    std::string m_temporary;
+    Durability m_durability;
+    bool m_placed = false;
+};
+
+void writeFileAtomic(const std::string& path, ByteView bytes, Durability durability = Durability::Synced);
+
+// "NAME.tmp-PID-N", the temporary of a staged file; the writer's process id in `pid`.
+bool isTemporaryName(std::string_view name, long* pid = nullptr);
+// Removes the temporaries that writes cut short left in `dir` (their process is gone); returns the
+// names removed.
+std::vector<std::string> sweepTemporaries(const std::string& dir);
+
+// The size of a regular file (links followed), or nothing for anything else or nothing at all.
+std::optional<std::uint64_t> regularFileSize(const std::string& path);
 
 class LocalFiles final : public Files {
 public:
@@ -18,7 +57,10 @@ public:
     std::string storagePath() const override { return m_storage; }
     std::string join(std::string_view a, std::string_view b) const override;
     bool exists(const std::string& path) const override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) const override { return regularFileSize(path); }
+    // Add-on copies are what the user earned: synced.
     void writeAll(const std::string& path, ByteView bytes) override { writeFileAtomic(path, bytes); }
+    void makeFolder(const std::string& path) override;
 
 private:
     std::string m_assets, m_storage;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/incoming.h"
+#include "packs/packs.h"
 #include "standins/standins.h"
 
 namespace host {
@@ -26,6 +28,8 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     app.engine = std::make_unique<engine::Engine>(cfg);
     // Pictures stay inside a data folder that was named on the command line, as everything else does.
     app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
+    // A file from outside is read only when the importer would take one of its size.
+    app.engine->localIncoming().setLimit(packs::Limits{}.maxFileBytes);
     return app;
 }
 

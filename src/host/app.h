@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "standins/presenter.h"
@@ -20,6 +21,8 @@ struct CommonOptions {
     int fps = 1000;
     std::string script;
     std::map<std::string, std::string> scriptValues;  // --set NAME=TEXT, for ${NAME} in the script
+    std::string install;                              // --install FILE: import it into the game folder, run no scene
+    std::vector<std::string> files;                   // files named on the command line, handed to the app at start
     bool headless = false;
     bool tempData = false;
     bool dataGiven = false;  // --data was on the command line

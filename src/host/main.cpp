@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         std::cout << host::usage() << std::endl;
         return 0;
     }
+    if (!options.install.empty()) return host::runInstall(options);
     return options.headless ? host::runHeadless(options, host::headlessScreen().get())
                             : host::runWindow(argc, argv, options);
 }

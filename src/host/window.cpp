@@ -1,13 +1,18 @@
 #include "host/window.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QTimer>
@@ -18,6 +23,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "engine/incoming.h"
 #include "host/ad_overlay.h"
 #include "host/input_router.h"
 #include "host/render/gui.h"
@@ -29,12 +35,6 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string userDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/brevox";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/brevox";
-    return "brevox-data";
-}
 
 // The desktop has no store app: a store link opens the store's web page. Only web links are handed
 // to the desktop's opener.
@@ -105,6 +105,11 @@ public:
 
     ~AppWindow() override {
         m_frameTimer.stop();
+        if (m_chooser) {
+            m_chooser->disconnect();
+            m_chooser->kill();
+            m_chooser->waitForFinished(1000);
+        }
         m_input.reset();
         m_renderer.reset();
         m_app.engine.reset();  // the SDK threads stop before the window goes
@@ -127,6 +132,7 @@ public:
                 this, [this] { close(); }, Qt::QueuedConnection);
         });
         m_ads.setControl(m_app.ads);
+        e.localIncoming().setChooser([this] { openChooser(); });
         m_renderer = std::make_unique<render::SceneRenderer>(e);
         m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
         m_clock.start();
@@ -141,6 +147,7 @@ public:
         m_frameTimer.setInterval(int(1000 / hz));
         QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
         m_frameTimer.start();
+        handInFiles(e, m_options);
         return true;
     }
 
@@ -172,12 +179,34 @@ public:
     void shareSheet(const std::string& title, const std::string& text) override {
         onMain([this, title, text] {
             QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-            m_notice = title + ": " + text + " (copied)";
-            m_noticeUntil = now() + 4'000'000;
+            showNotice(title + ": " + text + " (copied)");
         });
     }
 
 protected:
+    // Files dropped onto the window are handed to the app as files opened with it are.
+    bool event(QEvent* ev) override {
+        switch (ev->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* d = static_cast<QDropEvent*>(ev);
+                if (!localFiles(d->mimeData()).isEmpty()) d->acceptProposedAction();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* d = static_cast<QDropEvent*>(ev);
+                const QStringList files = localFiles(d->mimeData());
+                if (files.isEmpty()) return true;
+                d->acceptProposedAction();
+                for (const QString& f : files) m_app.engine->localIncoming().handIn(f.toStdString());
+                requestActivate();
+                return true;
+            }
+            default:
+                return QRasterWindow::event(ev);
+        }
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QRectF target(0, 0, width(), height());
@@ -224,6 +253,45 @@ protected:
     }
 
 private:
+    static QStringList localFiles(const QMimeData* m) {
+        QStringList out;
+        if (!m) return out;
+        for (const QUrl& u : m->urls())
+            if (u.isLocalFile()) out << u.toLocalFile();
+        return out;
+    }
+
+    // The chooser is a program of its own beside this one; it prints the chosen path.
+    void openChooser() {
+        if (m_chooser) return;  // one chooser at a time
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
+        if (!QFileInfo(program).isExecutable()) {
+            showNotice("The file chooser is not installed: drop a pack file onto the window instead");
+            return;
+        }
+        m_chooser = new QProcess(this);
+        QObject::connect(m_chooser, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+            const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
+            m_chooser->deleteLater();
+            m_chooser = nullptr;
+            if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
+                m_app.engine->localIncoming().handIn(path.toStdString());
+            requestActivate();
+        });
+        QObject::connect(m_chooser, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
+            if (err != QProcess::FailedToStart) return;
+            m_chooser->deleteLater();
+            m_chooser = nullptr;
+            showNotice("The file chooser could not be started: drop a pack file onto the window instead");
+        });
+        m_chooser->start(program, {});
+    }
+
+    void showNotice(const std::string& text) {
+        m_notice = text;
+        m_noticeUntil = now() + 4'000'000;
+    }
+
     template <class F>
     void onMain(F f) {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
@@ -255,6 +323,7 @@ private:
     AdOverlay m_ads;
     QElapsedTimer m_clock;
     QTimer m_frameTimer;
+    QProcess* m_chooser = nullptr;
     std::string m_notice;
     std::int64_t m_noticeUntil = 0;
     const bool m_exitAfterFirstFrame = [] {

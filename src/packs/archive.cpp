@@ -28,6 +28,28 @@ bool writeAll(int fd, const char* p, std::size_t n, std::string& error) {
     return true;
 }
 
+// '\' taken as '/', and "." parts and doubled separators, which some archivers write, dropped.
+std::string normalName(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    std::string r;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string_view seg = std::string_view(name).substr(start, end - start);
+        const bool last = end == name.size();
+        if (seg == "." || (seg.empty() && start != 0 && !last)) {
+            start = end + 1;
+            continue;
+        }
+        r += seg;
+        if (!last) r += '/';
+        start = end + 1;
+    }
+    return r;
+}
+
 }  // namespace
 
 std::string unsafeEntryName(const std::string& name) {
@@ -84,9 +106,7 @@ std::unique_ptr<Archive> Archive::open(const std::string& path, bool& notZip, st
             return nullptr;
         }
         Entry e;
-        e.name = st.name;
-        for (char& c : e.name)
-            if (c == '\\') c = '/';
+        e.name = normalName(st.name);
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         e.folder = !e.name.empty() && e.name.back() == '/';
         a->m_entries.push_back(std::move(e));

@@ -280,8 +280,8 @@ void Run::walk(const Archive& a, const std::string& label, const std::string& fo
         } else if (auto d = deeper.find(top); d != deeper.end()) {
             // The game reads pack folders at the top only: this is a folder of pack folders.
             PackItem item;
-            item.where = label + safeText(d->second, 120);
-            item.refusal = {Why::NestedFolder, safeText(top, 80), 0};
+            item.where = label + safeText(top, 120);
+            item.refusal = {Why::NestedFolder, safeText(d->second, 120), 0};
             out.packs.push_back(std::move(item));
         }
     }
@@ -579,10 +579,10 @@ std::vector<InstalledPack> Importer::installed() const {
     return r;
 }
 
-void Importer::recover() {
+namespace {
+
+void recoverIn(const fs::path& root) {
     std::error_code ec;
-    const fs::path root(m_game);
-    if (!fs::is_directory(root, ec)) return;
     // Journals first: they finish imports that had unpacked everything.
     std::vector<fs::path> journals;
     for (const auto& d : fs::directory_iterator(root, ec))
@@ -629,6 +629,17 @@ void Importer::recover() {
     }
 }
 
+}  // namespace
+
+void Importer::recover() {
+    std::error_code ec;
+    if (!fs::is_directory(m_game, ec)) return;
+    const fs::path root = fs::canonical(m_game, ec);
+    if (ec) return;
+    ImportLock lock(root);
+    recoverIn(root);
+}
+
 FileOutcome Importer::importFile(const std::string& path, const std::string& name, const std::atomic<bool>* cancel) {
     const std::string shown = name.empty() ? fs::path(path).filename().string() : name;
     std::error_code ec;
@@ -641,7 +652,7 @@ FileOutcome Importer::importFile(const std::string& path, const std::string& nam
         return out;
     }
     ImportLock lock(root);
-    Importer(root.string(), m_limits).recover();
+    recoverIn(root);
     return Run(root, m_limits, cancel).go(path, shown);
 }
 

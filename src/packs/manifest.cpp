@@ -39,7 +39,7 @@ std::strong_ordering comparePre(std::string_view a, std::string_view b) {
                                           : std::strong_ordering::greater;
         const auto da = a.find('.'), db = b.find('.');
         const std::string_view pa = a.substr(0, da), pb = b.substr(0, db);
-        std::int64_t na, nb;
+        std::int64_t na = 0, nb = 0;
         const bool numA = wholeNumber(pa, na), numB = wholeNumber(pb, nb);
         if (numA && numB) {
             if (na != nb) return na <=> nb;
@@ -59,6 +59,13 @@ bool versionFrom(const json& j, Version& out) {
         if (j.size() != 3) return false;
         std::int64_t v[3];
         for (std::size_t i = 0; i < 3; ++i) {
+            // Whole numbers, also when written as 1.0.
+            if (j[i].is_number_float()) {
+                const double d = j[i].get<double>();
+                if (!(d >= 0 && d < 1e15) || d != static_cast<double>(static_cast<std::int64_t>(d))) return false;
+                v[i] = static_cast<std::int64_t>(d);
+                continue;
+            }
             if (!j[i].is_number_integer() || j[i].get<std::int64_t>() < 0) return false;
             v[i] = j[i].get<std::int64_t>();
         }
@@ -125,7 +132,7 @@ bool relaxed(std::string_view in, std::string& out) {
             // A comma before the closing bracket, past any white space, goes.
             std::size_t k = out.size();
             while (k > 0 && (out[k - 1] == ' ' || out[k - 1] == '\n' || out[k - 1] == '\r' || out[k - 1] == '\t')) --k;
-            if (k > 0 && out[k - 1] == ',') out.erase(k - 1, 1);
+            if (k > 0 && out[k - 1] == ',') out[k - 1] = ' ';
         }
         out += c;
     }
@@ -134,7 +141,12 @@ bool relaxed(std::string_view in, std::string& out) {
 
 // A value quoted in a refusal: scalars as written, bounded; lists and objects by their kind only.
 std::string quoted(const json& j) {
-    if (j.is_string()) return "\"" + safeText(j.get_ref<const std::string&>(), 40) + "\"";
+    if (j.is_string()) {
+        std::string r(1, '"');
+        r += safeText(j.get_ref<const std::string&>(), 40);
+        r += '"';
+        return r;
+    }
     if (j.is_array()) return "a list";
     if (j.is_object()) return "an object";
     return safeText(j.dump(), 40);

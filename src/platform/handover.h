@@ -2,6 +2,8 @@
 // What became of a file handed to the game. On a phone the game imports it out of the app's sight,
 // so the outcome stays unknown; the desktop's content opener imports it itself and reports each pack.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,4 +34,10 @@ public:
     // The latest hand-over of the file of that name (not a path), worded in a display-language code
     // ("en", "ru", "es", "pt", "ar"). Unknown when there was none or the platform cannot tell.
     virtual HandoverOutcome latest(const std::string& fileName, const std::string& language) const = 0;
+    // Calls `changed` on the main thread whenever an outcome changes (a hand-over starts or
+    // finishes), for as long as `owner` is alive. Where nothing is reported, never.
+    virtual void watch(std::weak_ptr<const void> owner, std::function<void()> changed) {
+        (void)owner;
+        (void)changed;
+    }
 };

@@ -8,6 +8,7 @@
 #include "component.h"
 #include "gallery.h"
 #include "handover.h"
+#include "incoming.h"
 #include "registry.h"
 #include "routine.h"
 #include "scene.h"

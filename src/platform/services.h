@@ -3,6 +3,7 @@
 // input of this frame, platform identity and the system services.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,9 @@ public:
     virtual void error(std::string_view line) = 0;
 };
 
-// Persistent integers by text key. Every write is committed before it returns.
+// Persistent integers by text key. Every write is committed before it returns; one the store cannot
+// take yet (another program holds it locked, the disk is full) is reported in the log, read back as
+// written for the rest of the run and saved as soon as the store takes it.
 class Prefs {
 public:
     virtual ~Prefs() = default;
@@ -30,9 +33,14 @@ public:
     virtual std::string assetsPath() const = 0;   // read-only assets folder
     virtual std::string storagePath() const = 0;  // the app's private storage folder
     virtual std::string join(std::string_view a, std::string_view b) const = 0;
+    // True only for a regular file: a folder under a file's name is no file.
     virtual bool exists(const std::string& path) const = 0;
+    // The size of a regular file, or nothing when there is none at the path.
+    virtual std::optional<std::uint64_t> fileSize(const std::string& path) const = 0;
     // Creates or replaces the file whole; the target never holds a partial file. Throws on failure.
     virtual void writeAll(const std::string& path, ByteView bytes) = 0;
+    // Creates the folder and any missing parents; throws on failure.
+    virtual void makeFolder(const std::string& path) = 0;
 };
 
 enum class PlatformId { Android, IOS, WindowsEditor, Other };
@@ -69,6 +77,7 @@ class Sdk;
 class GallerySaver;
 class AndroidBridge;
 class Handovers;
+class IncomingFiles;
 
 class Services {
 public:
@@ -84,6 +93,8 @@ public:
     virtual AndroidBridge& android() = 0;
     // Outcomes of files handed to the game; always there, Unknown where the platform cannot tell.
     virtual Handovers& handovers() = 0;
+    // Files handed to the app from outside, and the system's file chooser.
+    virtual IncomingFiles& incoming() = 0;
     virtual void loadScene(int index) = 0;
     // Safe from any thread: runs the action on the main thread at the start of the next frame,
     // unless the owner is gone by then.

@@ -209,6 +209,7 @@ TEST_F(AddonsTest, WithoutAnAddonSelectedTheButtonsDoNothingAndLoadFileStoresNoK
 
 TEST_F(AddonsTest, AnUnlockedBonusGoesToTheDownloadedToastAndToTheHandOverOfItsOwnFile) {
     asset("brevoxpack4.mcpack", kPackBytes);
+    testing_support::writeText(data + "/storage/brevoxpack4.mcpack", kPackBytes);
     startApp();
     eng->prefs().setInt("Bonus", 1);
     ads->DownloadBONUSButton();

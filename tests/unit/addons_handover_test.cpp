@@ -70,8 +70,8 @@ TEST_F(AddonsTest, TheFirstHandOverMakesBothHandlesAndLaterOnesReuseThem) {
     EXPECT_TRUE(android->lastHostClass.expired());
 }
 
-TEST_F(AddonsTest, InstallOnAnUnlockedEntryWithNoStoredFileLogsTheFullPathAndCallsNothing) {
-    startApp();
+TEST_F(AddonsTest, InstallOnAnUnlockedEntryWhoseFileCannotBeCopiedAgainLogsTheFullPathAndCallsNothing) {
+    startApp();  // the assets hold no brevoxpack3.mcpack
     eng->prefs().setInt("Mod3", 1);
     SelectMod::MOD = 3;
     ads->InstallButton();

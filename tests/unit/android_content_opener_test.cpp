@@ -123,4 +123,14 @@ TEST_F(ContentOpenerTest, TellsWhatIsMissingAndWhyAFileIsRefusedInTheDisplayLang
     EXPECT_EQ(outcome("java.mcpack", "ar").headline, "لم يتم الاستيراد");
 }
 
+// A killed import's leftovers are gone as soon as the app starts, before any Install.
+TEST_F(ContentOpenerTest, FinishesWhatAKilledImportLeftWhenTheAppStarts) {
+    writeText(game() + "/resource_packs/.import-9-0-0/manifest.json", rp().dump());
+    writeText(game() + "/behavior_packs/.replaced-9-0-1/manifest.json", bp().dump());
+    standins::ContentOpener opener(storage(), game(), eng->log(), [](std::function<void()>) {});
+    opener.waitIdle();
+    EXPECT_EQ(gameFolders(), std::vector<std::string>{});  // nothing in the kind folders
+    EXPECT_TRUE(fs::is_directory(game() + "/resource_packs"));
+}
+
 }  // namespace

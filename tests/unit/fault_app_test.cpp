@@ -28,6 +28,18 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 namespace {
 
 struct Child {
@@ -173,84 +185,143 @@ protected:
 
 }  // namespace
 
-TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAPartialAddOn) {
-    constexpr int kFolders = 6, kTrialsPerFolder = 8, kStepsPerRun = 40;
-    std::map<std::string, std::string> asset;
-    for (const char* a : kAddOns) asset[a] = testing_support::readText(fs::path(assets) / a);
+namespace {
 
-    // A run to its end: when its steps run here, and that it does what the trials expect.
-    const std::string full = root + "/full.scn";
-    const auto fullOrder = writeScenario(full, 0, kStepsPerRun);
-    const Child whole = runApp({"--headless", "--script", full, "--scene", "2", "--data", root + "/whole"}, {});
-    ASSERT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0) << whole.out;
-    int marks = 0;
-    for (const auto& l : lines(whole.out)) marks += l == "DownloadFile" || l == "DownloadFile\r";
-    ASSERT_EQ(marks, kStepsPerRun) << "each step logs \"DownloadFile\" once\n" << whole.out;
-    ASSERT_EQ(storedUnlocks(root + "/whole").size(), std::size(kUnlockKeys));
+// The built assets, each entry linked, with the second add-on swapped for a large one: its copy
+// then takes long enough for many kills to land between the unlock and the end of the copy.
+std::string assetsWithLargeAddOn(const std::string& root, const std::string& assets) {
+    const std::string own = root + "/large-assets";
+    fs::create_directories(own);
+    for (const auto& e : fs::directory_iterator(assets))
+        if (e.path().filename() != "brevoxpack2.mcaddon")
+            fs::create_symlink(fs::absolute(e.path()), own + "/" + e.path().filename().string());
+    std::string big = testing_support::readText(fs::path(assets) / "brevoxpack2.mcaddon");
+    std::mt19937 rng(7);
+    while (big.size() < (8u << 20)) big.push_back(static_cast<char>(rng()));
+    std::ofstream(own + "/brevoxpack2.mcaddon", std::ios::binary) << big;
+    return own;
+}
 
+int marks(const std::string& out) {
+    int n = 0;
+    for (const auto& l : lines(out)) n += l == "DownloadFile" || l == "DownloadFile\r";
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FaultApp, KilledWhileUnlockingAndCopyingNeverLosesAnUnlockNorLeavesAnAddOnWithoutItsWholeFile) {
+    // Far more steps than any kill reaches, so that a loaded machine that reads the app's output late
+    // still kills it among them. Each folder starts fresh, so that most kills come around a first
+    // unlock, the one that leaves an add-on unlocked with no file when its copy is cut short; its later
+    // trials kill the app on a folder that has a history.
+    // Under the sanitizers the app runs several times slower and the point is its memory, not the
+    // count: a quarter of the trials there.
+    constexpr int kStepsPerRun = 100, kKillWithin = 8, kFoldersPerSet = kSanitized ? 13 : 52, kTrialsPerFolder = 3;
+    const std::string large = assetsWithLargeAddOn(root, assets);
+    const std::string nextStart = root + "/next-start.scn";
+    std::ofstream(nextStart) << "frames 5\n";  // start-up mends and sweeps; the copies finish
+    int trials = 0, killed = 0, lost = 0, partial = 0, copiesLost = 0, withoutWholeFile = 0, leftovers = 0;
+    int temporariesSwept = 0, unlockedWithoutFileAfterKill = 0;
     std::mt19937 rng(9091);
-    // Each kill lands after a random step, somewhere within the time one step takes.
-    using std::chrono::microseconds;
-    const long long span = std::chrono::duration_cast<microseconds>(whole.lastStep - whole.firstStep).count();
-    std::uniform_int_distribution<int> atStep(1, kStepsPerRun - 1);
-    std::uniform_int_distribution<long long> delay(0, std::max(span / (kStepsPerRun - 1), 200LL));
-    int trials = 0, killed = 0, lost = 0, partial = 0, copiesLost = 0;
-    std::set<std::string> leftovers;
-    for (int f = 0; f < kFolders; ++f) {
-        const std::string data = root + "/data" + std::to_string(f);
-        const std::string script = root + "/s" + std::to_string(f) + ".scn";
-        const auto order = writeScenario(script, static_cast<std::size_t>(f), kStepsPerRun);
-        std::set<std::string> seen;  // unlocks found stored in an earlier trial on this folder
-        for (int t = 0; t < kTrialsPerFolder; ++t) {
-            const Child c = runApp({"--headless", "--script", script, "--scene", "2", "--data", data},
-                                   {atStep(rng), microseconds(delay(rng))});
-            ++trials;
-            killed += c.killed;
-            if (!c.killed) {
-                EXPECT_TRUE(WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0) << c.out;
-            }
-            // Step k has returned, unlocks stored and copy done, once step k+1 has logged.
-            std::set<std::string> mustHave = seen;
-            std::set<std::string> mustExist;
-            int logged = 0;
-            for (const auto& l : lines(c.out)) logged += l == "DownloadFile" || l == "DownloadFile\r";
-            for (int k = 0; k + 1 < logged; ++k) {
-                mustHave.insert(order[k]->keys.begin(), order[k]->keys.end());
-                mustExist.insert(order[k]->files.begin(), order[k]->files.end());
-            }
-            const std::set<std::string> stored = storedUnlocks(data);
-            for (const auto& k : mustHave) {
-                if (stored.count(k)) continue;
-                ++lost;
-                ADD_FAILURE() << "trial " << trials << ": unlock " << k << " lost";
-            }
-            seen.insert(stored.begin(), stored.end());
-            std::error_code ec;
-            for (const auto& e : fs::directory_iterator(data + "/storage", ec)) {
-                const std::string name = e.path().filename().string();
-                if (asset.count(name)) {
-                    if (testing_support::readText(e.path()) != asset[name]) {
+    for (const std::string& set : {assets, large}) {
+        SCOPED_TRACE(set);
+        std::map<std::string, std::string> asset;
+        for (const char* a : kAddOns) asset[a] = testing_support::readText(fs::path(set) / a);
+        const std::vector<std::string> common = {"--headless", "--scene", "2", "--assets", set};
+        auto args = [&](const std::string& script, const std::string& data) {
+            std::vector<std::string> a = common;
+            a.insert(a.end(), {"--script", script, "--data", data});
+            return a;
+        };
+
+        // A run to its end: when its steps run here, and that it does what the trials expect.
+        const std::string full = root + "/full.scn";
+        writeScenario(full, 0, 40);
+        const std::string wholeData = root + "/whole" + std::to_string(trials);
+        const Child whole = runApp(args(full, wholeData), {});
+        ASSERT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0) << whole.out;
+        ASSERT_EQ(marks(whole.out), 40) << "each step logs \"DownloadFile\" once\n" << whole.out;
+        ASSERT_EQ(storedUnlocks(wholeData).size(), std::size(kUnlockKeys));
+
+        // Each kill lands after a random step, somewhere within the time one step takes.
+        using std::chrono::microseconds;
+        const long long span = std::chrono::duration_cast<microseconds>(whole.lastStep - whole.firstStep).count();
+        std::uniform_int_distribution<int> atStep(1, kKillWithin);
+        std::uniform_int_distribution<long long> delay(0, std::max(span / 39, 200LL));
+        for (int f = 0; f < kFoldersPerSet; ++f) {
+            const std::string data = root + "/data" + std::to_string(trials);
+            const std::string script = root + "/s" + std::to_string(trials) + ".scn";
+            const auto order = writeScenario(script, static_cast<std::size_t>(f), kStepsPerRun);
+            std::set<std::string> seen;  // unlocks found stored in an earlier trial on this folder
+            for (int t = 0; t < kTrialsPerFolder; ++t) {
+                const Child c = runApp(args(script, data), {atStep(rng), microseconds(delay(rng))});
+                ++trials;
+                killed += c.killed;
+                if (!c.killed) ADD_FAILURE() << "trial " << trials << " ran to its end\n" << c.out;
+                // Step k has returned, unlocks stored and copy done, once step k+1 has logged.
+                std::set<std::string> mustHave = seen, mustExist;
+                for (int k = 0; k + 1 < marks(c.out); ++k) {
+                    mustHave.insert(order[k]->keys.begin(), order[k]->keys.end());
+                    mustExist.insert(order[k]->files.begin(), order[k]->files.end());
+                }
+                const std::set<std::string> stored = storedUnlocks(data);
+                for (const auto& k : mustHave) {
+                    if (stored.count(k)) continue;
+                    ++lost;
+                    ADD_FAILURE() << "trial " << trials << ": unlock " << k << " lost";
+                }
+                seen.insert(stored.begin(), stored.end());
+                // Right after the kill: no add-on is ever a part of itself under its name.
+                for (const auto& e : fs::directory_iterator(data + "/storage")) {
+                    const std::string name = e.path().filename().string();
+                    if (!asset.count(name)) {
+                        ++temporariesSwept;  // a temporary of a copy cut short: the next start sweeps it
+                    } else if (testing_support::readText(e.path()) != asset[name]) {
                         ++partial;
                         ADD_FAILURE() << "trial " << trials << ": " << name << " is not the whole add-on";
                     }
-                } else {
-                    leftovers.insert(e.path().string());  // a temporary file of a copy cut short
                 }
-            }
-            for (const auto& name : mustExist) {
-                if (fs::exists(data + "/storage/" + name)) continue;
-                ++copiesLost;
-                ADD_FAILURE() << "trial " << trials << ": finished copy " << name << " is gone";
+                for (const auto& name : mustExist) {
+                    if (fs::exists(data + "/storage/" + name)) continue;
+                    ++copiesLost;
+                    ADD_FAILURE() << "trial " << trials << ": finished copy " << name << " is gone";
+                }
+                for (std::size_t i = 0; i < std::size(kAddOns); ++i)
+                    unlockedWithoutFileAfterKill +=
+                        stored.count(kUnlockKeys[i]) && !fs::exists(data + "/storage/" + kAddOns[i]);
+
+                // The next start: every unlocked add-on has its whole file, nothing else is left.
+                const Child next = runApp(args(nextStart, data), {});
+                EXPECT_TRUE(WIFEXITED(next.status) && WEXITSTATUS(next.status) == 0) << next.out;
+                for (std::size_t i = 0; i < std::size(kAddOns); ++i) {
+                    if (!stored.count(kUnlockKeys[i])) continue;
+                    const fs::path file = fs::path(data) / "storage" / kAddOns[i];
+                    if (fs::is_regular_file(file) && testing_support::readText(file) == asset[kAddOns[i]]) continue;
+                    ++withoutWholeFile;
+                    ADD_FAILURE() << "trial " << trials << ": " << kUnlockKeys[i]
+                                  << " unlocked without its whole file after the next start\n"
+                                  << next.out;
+                }
+                for (const auto& e : fs::directory_iterator(data + "/storage")) {
+                    if (asset.count(e.path().filename().string())) continue;
+                    ++leftovers;
+                    ADD_FAILURE() << "trial " << trials << ": left after the next start: " << e.path();
+                }
             }
         }
     }
     std::cout << "trials run " << trials << " (" << killed << " killed), unlocks lost " << lost
-              << ", partial files seen " << partial << ", finished copies lost " << copiesLost
-              << ", temporary files left " << leftovers.size() << std::endl;
-    EXPECT_GE(killed, trials / 2) << "most trials should end by the signal";
+              << ", partial files seen " << partial << ", finished copies lost " << copiesLost << "; after the kill "
+              << unlockedWithoutFileAfterKill << " unlocked add-ons had no file and " << temporariesSwept
+              << " temporaries were left; after the next start, unlocked without a whole file " << withoutWholeFile
+              << ", leftovers " << leftovers << std::endl;
+    EXPECT_GE(killed, kSanitized ? 75 : 300);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(partial, 0);
     EXPECT_EQ(copiesLost, 0);
+    EXPECT_EQ(withoutWholeFile, 0);
+    EXPECT_EQ(leftovers, 0);
 }
 
 namespace {

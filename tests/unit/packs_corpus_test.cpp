@@ -1,6 +1,8 @@
 // Real packs written by others, read in place from ../shared/corpus: each one is downloaded into
 // app storage and installed, and the game folder is compared with what the game itself does with
 // that file (expected.tsv). Verdicts marked undecided are run and counted, never insisted on.
+// BREVOX_CORPUS=DIR runs another set of the same layout.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -62,7 +64,9 @@ std::set<std::string> kindsIn(const fs::path& game) {
 class CorpusTest : public AndroidTest {};
 
 TEST_F(CorpusTest, EveryDecidedFileIsHandledAsTheGameHandlesIt) {
-    const fs::path corpus = fs::path(BREVOX_SOURCE_DIR) / ".." / "shared" / "corpus";
+    // Another set laid out the same way (packs and expected.tsv) may be named by BREVOX_CORPUS.
+    const char* other = std::getenv("BREVOX_CORPUS");
+    const fs::path corpus = other ? fs::path(other) : fs::path(BREVOX_SOURCE_DIR) / ".." / "shared" / "corpus";
     if (!fs::exists(corpus / "expected.tsv")) GTEST_SKIP() << "no corpus at " << corpus << ": skipped";
     const auto rows = readExpected(corpus / "expected.tsv");
     ASSERT_FALSE(rows.empty());

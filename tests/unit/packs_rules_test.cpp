@@ -117,6 +117,7 @@ TEST_F(PacksTest, ManifestsTheGameAcceptsImport) {
     const std::vector<Case> cases = {
         {"a UUID in upper case, not of version 4", text(upper), "resource_packs/p"},
         {"a version from 0", text(zero), "resource_packs/p"},
+        {"a version of whole numbers written as 1.0", text(rp({1.0, 2.0, 0.0})), "resource_packs/p"},
         {"a version text", text(text10), "resource_packs/p"},
         {"a pre-release version text", text(beta), "resource_packs/p"},
         {"no description", text(noDescription), "resource_packs/p"},
@@ -302,7 +303,7 @@ TEST_F(PacksTest, FilesTheGameRefusesAreRefusedInWordsAUserCanActOn) {
         EXPECT_FALSE(o.ok());
         EXPECT_EQ(words(o), std::vector<std::string>{c.file == "a.mcaddon" &&
                                                              std::string(c.what) == "pack folders one folder down"
-                                                         ? "Addon/BP/manifest.json was not imported: " + c.words
+                                                         ? "Addon/ was not imported: " + c.words
                                                          : c.words});
         EXPECT_EQ(packs::headline(o, "en"), "Not imported");
         EXPECT_EQ(folders(), std::vector<std::string>{});

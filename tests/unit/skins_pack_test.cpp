@@ -333,6 +333,10 @@ TEST_F(SkinPackScreen, TheDesktopsOpenerImportsThePackAndReplacesItWhenOneMoreSk
     EXPECT_EQ(appSkinPacks(game),
               (std::vector<InGame>{{nlohmann::json::array({1, 0, 2}), {"brevoxskin2.png", "brevoxskin6.png"}}}))
         << "one pack in the game, at the higher version";
+    // The outcome card says so in the importer's words.
+    EXPECT_TRUE(active("Skins/Outcome"));
+    EXPECT_NE(label("Skins/Outcome/Text").find("1.0.2"), std::string::npos) << label("Skins/Outcome/Text");
+    EXPECT_NE(label("Skins/Outcome/Title"), skins::skinTexts(DisplayLanguage::English).sentTitle);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/incoming.h"
+#include "packs/packs.h"
 #include "runner.h"
 
 namespace host {
@@ -27,7 +29,10 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             o.headless = true;
         else if (a == "--script")
             o.script = value();
-        else if (a == "--data") {
+        else if (a == "--install") {
+            o.install = value();
+            o.headless = true;
+        } else if (a == "--data") {
             o.dataDir = value();
             o.dataGiven = true;
         } else if (a == "--assets")
@@ -75,14 +80,20 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         } else if (a == "--help" || a == "-h") {
             o.help = true;
             return true;
+        } else if (!a.empty() && a[0] != '-') {
+            o.files.push_back(a);
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return false;
         }
         if (!error.empty()) return false;
     }
-    if (o.headless && o.script.empty()) {
-        error = "--headless needs --script FILE";
+    if (o.headless && o.script.empty() && o.install.empty()) {
+        error = "--headless needs --script FILE or --install PACK";
+        return false;
+    }
+    if (!o.install.empty() && (!o.script.empty() || !o.files.empty())) {
+        error = "--install takes one pack file and no script";
         return false;
     }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
@@ -92,10 +103,13 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
 std::string usage() {
     return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
            "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
-           "              [--set NAME=TEXT ...]\n"
+           "              [--set NAME=TEXT ...] [PACK...]\n"
+           "       brevox --headless --install PACK [--data DIR] [--lang CODE]\n"
            "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
            "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
-           "${NAME} in the script's texts a value.";
+           "${NAME} in the script's texts a value. PACK files (.mcpack, .mcaddon, .mctemplate) are opened\n"
+           "with the app, as a phone opens them; --install imports one into the game folder without running\n"
+           "the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).";
 }
 
 std::string languageOfLocale(const std::string& localeName) {
@@ -105,6 +119,20 @@ std::string languageOfLocale(const std::string& localeName) {
         (n == 2 || !std::isalpha(static_cast<unsigned char>(localeName[2]))))
         return localeName.substr(0, 2);
     return "unknown";
+}
+
+std::string userDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/brevox";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/brevox";
+    return "brevox-data";
+}
+
+void handInFiles(engine::Engine& engine, const CommonOptions& o) {
+    for (const std::string& f : o.files) {
+        std::error_code ec;
+        const fs::path p = fs::absolute(f, ec);
+        engine.localIncoming().handIn(ec ? f : p.lexically_normal().string());
+    }
 }
 
 int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
@@ -134,6 +162,7 @@ int runHeadless(const CommonOptions& opts, HeadlessHost* host) {
             host->attach(*app.engine, app.ads);
             r.setHostScreen(host);
         }
+        handInFiles(*app.engine, o);
         if (!app.engine->start(o.scene)) {
             std::cerr << "the app cannot start: scene " << o.scene << " cannot be loaded" << std::endl;
         } else {

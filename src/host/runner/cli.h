@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "host/app.h"
@@ -26,6 +27,16 @@ public:
 // Plays a script headless; `host` draws and takes input as the window would (null when the build has
 // no toolkit).
 int runHeadless(const CommonOptions& o, HeadlessHost* host);
+
+// Imports --install's file into the game folder; prints one line per pack. 0 every pack imported or
+// already there, 1 something refused, 2 the file cannot be read.
+int runInstall(const CommonOptions& o);
+
+// The user's own data folder ($XDG_DATA_HOME/brevox).
+std::string userDataDir();
+
+// Hands the files named on the command line to the app, as if opened with it.
+void handInFiles(engine::Engine& engine, const CommonOptions& o);
 
 // The two-letter language of a locale name such as "ru_RU" or "pt-BR"; "unknown" for one that names
 // no language ("C", "POSIX", empty), as the phone reports a language it cannot tell.

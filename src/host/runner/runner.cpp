@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/files.h"
+#include "engine/incoming.h"
 #include "platform/text_forms.h"
 
 namespace runner {
@@ -73,9 +74,13 @@ Runner::Runner(engine::Engine& engine, RunnerOptions options, std::ostream& out,
     : m_engine(engine), m_opt(std::move(options)), m_out(out), m_err(err) {
     m_engine.setEventSink([this](std::string_view e) { m_events.emplace_back(e); });
     m_engine.logHub().addSink([this](const engine::LogLine& l) { m_out << l.text << '\n'; });
+    m_engine.localIncoming().setChooser([this] {
+        if (!m_chosenFile.empty()) m_engine.localIncoming().handIn(m_chosenFile);
+    });
 }
 
 Runner::~Runner() {
+    m_engine.localIncoming().setChooser({});
     m_engine.setEventSink({});
 }
 
@@ -246,6 +251,8 @@ const std::vector<Runner::Verb>& Runner::verbs() {
         {"screenshot", 1, 3, &Runner::screenshot},
         {"expect-focus", 1, 1, &Runner::expectFocus},
         {"expect-no-focus", 0, 0, &Runner::expectFocus},
+        {"drop", 1, 1, &Runner::dropFile},
+        {"choose-file", 1, 1, &Runner::chooserAnswer},
     };
     return v;
 }
@@ -647,6 +654,28 @@ void Runner::screenshot(const Command& c) {
     }
     const std::string problem = m_host ? m_host->screenshot(arg(c, 0), width, height) : m_screenshot(arg(c, 0));
     if (!problem.empty()) fail(c, "a screenshot " + arg(c, 0), problem);
+}
+
+namespace {
+// A relative path in a script names a file beside the script, wherever the runner was started.
+std::string besideScript(const std::string& scriptFile, const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty() || fs::path(path).is_absolute()) return path;
+    return (fs::absolute(scriptFile).parent_path() / path).lexically_normal().string();
+}
+}  // namespace
+
+// `drop TEXT`: the file at that path is dropped onto the window, in the input step of the next frame.
+void Runner::dropFile(const Command& c) {
+    if (!c.args[0].quoted) throw Malformed("drop takes a quoted path");
+    const std::string path = besideScript(m_opt.scriptFile, expand(c, c.args[0]));
+    m_engine.queueInput([this, path] { m_engine.localIncoming().handIn(path); });
+}
+
+// `choose-file TEXT` / `choose-file cancel`: what the file chooser answers each later time it opens.
+void Runner::chooserAnswer(const Command& c) {
+    if (!c.args[0].quoted && c.args[0].text != "cancel") throw Malformed("choose-file takes a quoted path or cancel");
+    m_chosenFile = c.args[0].quoted ? besideScript(m_opt.scriptFile, expand(c, c.args[0])) : std::string();
 }
 
 int Runner::run(const std::string& scriptText) {

@@ -76,6 +76,8 @@ private:
     void key(const Command& c);
     void finger(const Command& c);  // press, slide, lift
     void expectFocus(const Command& c);
+    void dropFile(const Command& c);
+    void chooserAnswer(const Command& c);
     void showOrHide(const Command& c);
     void place(const Command& c);
     void setPref(const Command& c);
@@ -122,6 +124,7 @@ private:
     std::size_t m_logCursor = 0;
     std::size_t m_eventCursor = 0;
     std::int64_t m_nextFrame = 0;
+    std::string m_chosenFile;  // what the file chooser answers; empty: the user cancels it
     int m_failures = 0;
 };
 

@@ -42,7 +42,20 @@ std::uint64_t HandoverBoard::begin(const std::string& fileName) {
     r.serial = ++m_serial;
     r.done = false;
     r.outcome = {};
+    changed();
     return r.serial;
+}
+
+void HandoverBoard::watch(std::weak_ptr<const void> owner, std::function<void()> changed) {
+    m_watchers.emplace_back(std::move(owner), std::move(changed));
+}
+
+void HandoverBoard::changed() {
+    // A copy: a watcher may add another, or go with its scene, while it is told.
+    auto watchers = m_watchers;
+    std::erase_if(m_watchers, [](const auto& w) { return w.first.expired(); });
+    for (const auto& [owner, tell] : watchers)
+        if (!owner.expired()) tell();
 }
 
 void HandoverBoard::finish(const std::string& fileName, std::uint64_t serial, packs::FileOutcome outcome) {
@@ -50,6 +63,7 @@ void HandoverBoard::finish(const std::string& fileName, std::uint64_t serial, pa
     if (it == m_records.end() || it->second.serial != serial) return;  // a later hand-over took its place
     it->second.done = true;
     it->second.outcome = std::move(outcome);
+    changed();
 }
 
 HandoverOutcome HandoverBoard::latest(const std::string& fileName, const std::string& language) const {
@@ -95,7 +109,15 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
       m_post(std::move(post)),
       m_board(std::make_shared<HandoverBoard>()),
       m_limits(limits),
-      m_thread([this] { worker(); }) {}
+      m_thread([this] { worker(); }) {
+    // What an import killed with the app left behind is finished or removed before anything else,
+    // so the game does not find a pair at two versions until the next import.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back([game = m_game] { packs::Importer(game).recover(); });
+    }
+    m_wake.notify_one();
+}
 
 ContentOpener::~ContentOpener() {
     {

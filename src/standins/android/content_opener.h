@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "packs/packs.h"
 #include "platform/handover.h"
@@ -26,8 +28,11 @@ public:
     std::uint64_t begin(const std::string& fileName);  // Pending; returns its serial
     void finish(const std::string& fileName, std::uint64_t serial, packs::FileOutcome outcome);
     HandoverOutcome latest(const std::string& fileName, const std::string& language) const;
+    // Called on the main thread after every change, while the owner lives.
+    void watch(std::weak_ptr<const void> owner, std::function<void()> changed);
 
 private:
+    void changed();
     struct Record {
         std::uint64_t serial = 0;
         bool done = false;
@@ -35,6 +40,7 @@ private:
     };
     std::map<std::string, Record> m_records;
     std::uint64_t m_serial = 0;
+    std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> m_watchers;
 };
 
 // The words of an outcome, as the platform interface hands them to the screens.
@@ -59,6 +65,8 @@ public:
     // Blocks until every import started has run and posted its outcome.
     void waitIdle();
 
+    // Expires when the opener goes, for those that keep a reference to it.
+    std::weak_ptr<const void> alive() const { return m_alive; }
     HandoverBoard& board() { return *m_board; }
     const std::shared_ptr<HandoverBoard>& sharedBoard() const { return m_board; }
     const std::string& gameFolder() const { return m_game; }
@@ -74,6 +82,7 @@ private:
     Log& m_log;
     std::function<void(std::function<void()>)> m_post;
     std::shared_ptr<HandoverBoard> m_board;
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     packs::Limits m_limits;
 
     std::mutex m_mutex;

@@ -10,16 +10,17 @@ namespace {
 // The outcome of each hand-over, as the desktop's content opener reports it.
 class DesktopHandovers final : public Handovers {
 public:
-    explicit DesktopHandovers(std::weak_ptr<HandoverBoard> board) : m_board(std::move(board)) {}
+    // The board is plain data, kept alive here even after the opener has gone.
+    explicit DesktopHandovers(std::shared_ptr<HandoverBoard> board) : m_board(std::move(board)) {}
     HandoverOutcome latest(const std::string& fileName, const std::string& language) const override {
-        if (auto b = m_board.lock()) return b->latest(fileName, language);
-        HandoverOutcome o;
-        o.file = fileName;
-        return o;
+        return m_board->latest(fileName, language);
+    }
+    void watch(std::weak_ptr<const void> owner, std::function<void()> changed) override {
+        m_board->watch(std::move(owner), std::move(changed));
     }
 
 private:
-    std::weak_ptr<HandoverBoard> m_board;
+    std::shared_ptr<HandoverBoard> m_board;
 };
 
 }  // namespace
@@ -32,8 +33,7 @@ void installAndroid(engine::Engine& engine, const Options& options) {
     // Headless runs stay deterministic: an import handed over in a frame has posted its outcome
     // before the next frame's queue runs, as asset requests do.
     if (engine.config().deterministicRequests) {
-        std::weak_ptr<HandoverBoard> alive = opener.sharedBoard();
-        engine.addFrameTick([alive, &opener] {
+        engine.addFrameTick([alive = opener.alive(), &opener] {
             if (!alive.expired()) opener.waitIdle();
         });
     }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/files.h"
+
 namespace standins {
 
 namespace {
@@ -27,39 +29,6 @@ std::uint32_t crc32(ByteView bytes) {
 
 std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-std::string errnoText(int e) {
-    return std::strerror(e);
-}
-
-// Writes the bytes to a new hidden file in the folder; returns its path or empty (with why).
-std::string writeTemporary(const std::string& dir, ByteView bytes, std::string& why) {
-    std::string tmp = dir + "/.saving-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        why = errnoText(errno);
-        return {};
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? errnoText(errno) : "short write";
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return {};
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        why = errnoText(errno);
-        ::unlink(tmp.c_str());
-        return {};
-    }
-    ::chmod(tmp.c_str(), 0644);
-    return tmp;
 }
 
 }  // namespace
@@ -122,30 +91,21 @@ std::string FolderGallery::store(ByteView bytes, const std::string& album, const
         why = "cannot create the album folder " + dir + ": " + ec.message();
         return {};
     }
-    const std::string tmp = writeTemporary(dir, bytes, why);
-    if (tmp.empty()) {
-        why = "cannot write into " + dir + ": " + why;
+    // A saved picture is what the user earned: synced, like the add-on copies. Temporaries of saves
+    // a kill cut short go the first time the album is used in a run.
+    if (m_swept.insert(dir).second) engine::sweepTemporaries(dir);
+    try {
+        engine::StagedFile staged(dir + "/" + fileName, bytes, engine::Durability::Synced);
+        // Placing never replaces, so a picture of the same name is kept and the new one takes the
+        // next free name.
+        for (int n = 0; n <= kMaxAlternatives; ++n) {
+            const std::string target = dir + "/" + (n == 0 ? fileName : alternativeName(fileName, n));
+            if (staged.placeNew(target)) return target;
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
         return {};
     }
-    // A hard link never replaces an existing picture, so a picture of the same name is kept and
-    // the new one takes the next free name.
-    for (int n = 0; n <= kMaxAlternatives; ++n) {
-        const std::string target = dir + "/" + (n == 0 ? fileName : alternativeName(fileName, n));
-        if (::link(tmp.c_str(), target.c_str()) == 0) {
-            ::unlink(tmp.c_str());
-            return target;
-        }
-        if (errno == EEXIST) continue;
-        if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS) {
-            // A file system without hard links: claim the name, then move the finished file over it.
-            if (fs::exists(target, ec)) continue;
-            if (::rename(tmp.c_str(), target.c_str()) == 0) return target;
-        }
-        why = "cannot store " + target + ": " + errnoText(errno);
-        ::unlink(tmp.c_str());
-        return {};
-    }
-    ::unlink(tmp.c_str());
     why = "no free name left for " + fileName;
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The gallery saver of this machine: an album is a folder under the pictures folder, a picture a PNG
 // file in it.
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ private:
 
     std::string m_root;
     Services& m_services;
+    std::set<std::string> m_swept;  // album folders already cleared of unfinished saves
 };
 
 // A PNG signature followed by a well-formed IHDR chunk (length, type, non-zero size, CRC).

@@ -1,0 +1,44 @@
+#pragma once
+// Any pack file the user has: one opened with the app, chosen from the home menu, or (on the desktop)
+// named on the command line or dropped onto the window. The file is copied into app storage, handed
+// to the game through the same content opener as the app's own add-ons, and what became of it is
+// shown on a panel of its own, in the display language: the importer's outcome over any screen (the
+// add-ons' outcome card belongs to their screens), or what went wrong before the hand-over.
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+class IncomingPack : public Component {
+public:
+    static void describe(TypeBuilder<IncomingPack>& t);
+    // Copies are kept in their own folder of app storage, so a file of the user's never takes the
+    // place of one of the app's add-ons.
+    static constexpr const char* kFolder = "incoming";
+
+    SceneObject* panel = nullptr;  // shown over every screen while it says what happened
+    TextLabel* title = nullptr;
+    TextLabel* body = nullptr;
+    TextLabel* okLabel = nullptr;
+    TextLabel* menuLabel = nullptr;  // the home-menu entry
+
+    void onSceneStart() override;
+    void onFrame() override;
+
+    void ChooseFile();  // the home-menu entry: the system's file chooser
+    void Close();       // the panel's button
+
+    // The name a file from outside is kept under: its last path element without control characters,
+    // the pack ending in lower case, at most 120 bytes. Empty when it does not end in .mcpack,
+    // .mcaddon or .mctemplate (in any case).
+    static std::string storedName(const std::string& sentName);
+
+private:
+    void receive(IncomingFile& file);
+    void show(const std::string& heading, const std::string& text);
+    void showOutcome();
+
+    std::string m_waitingFor;  // the stored file whose hand-over outcome is awaited
+    std::string m_shown;       // its name as the user knows it
+    std::uint64_t m_serialBefore = 0;
+};

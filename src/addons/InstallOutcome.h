@@ -1,0 +1,25 @@
+#pragma once
+// What became of the latest add-on handed to the game, on a card over the main scene: which packs
+// were imported and into which game folders, which were already there, which other pack is needed,
+// or why the file was refused, in the display language. Where the platform cannot tell (a phone,
+// where the game imports out of the app's sight), nothing is shown.
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class InstallOutcome : public Component {
+public:
+    static void describe(TypeBuilder<InstallOutcome>& t);
+    SceneObject* panel = nullptr;
+    TextLabel* title = nullptr;
+    TextLabel* file = nullptr;
+    TextLabel* body = nullptr;
+    TextLabel* closeText = nullptr;
+
+    void onSceneStart() override;
+    void Close();
+
+private:
+    void refresh();
+    std::uint64_t m_shown = 0;  // serial of the hand-over on the card
+};

@@ -1,0 +1,188 @@
+// `brevox --headless --install FILE`, the real program run as a child: what it prints and its exit
+// code for each kind of file a user may have, and the real-pack corpus run through it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "engine_test_support.h"
+
+#ifdef BREVOX_APP_BINARY
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::makeTempDir;
+
+const std::string kFixtures = std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/packs/";
+
+struct Outcome {
+    int code = -1;
+    std::string out;  // stdout and stderr
+};
+
+Outcome install(const std::string& file, const std::string& data, const std::string& lang = "en") {
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFd[1], 1);
+        ::dup2(pipeFd[1], 2);
+        ::close(pipeFd[0]);
+        ::close(pipeFd[1]);
+        std::vector<std::string> args = {BREVOX_APP_BINARY, "--headless", "--install", file,
+                                         "--data",          data,         "--lang",    lang};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFd[1]);
+    Outcome r;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+// Every file of a pack in the game folder, relative to it (the importer's own lock file aside).
+std::vector<std::string> gameFiles(const std::string& data) {
+    std::vector<std::string> r;
+    std::error_code ec;
+    const fs::path game = fs::path(data) / "game/games/com.mojang";
+    for (auto it = fs::recursive_directory_iterator(game, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().parent_path() != game)
+            r.push_back(fs::relative(it->path(), game).string());
+    return r;
+}
+
+class InstallCommand : public ::testing::Test {
+protected:
+    void SetUp() override { m_root = makeTempDir("brevox-install"); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    std::string freshData() { return m_root + "/data" + std::to_string(++m_n); }
+    std::string m_root;
+    int m_n = 0;
+};
+
+TEST_F(InstallCommand, SaysWhatBecameOfEachKindOfFileAndExitsByIt) {
+    const std::string sparse = m_root + "/huge.mcpack";
+    { std::ofstream(sparse).close(); }
+    fs::resize_file(sparse, 300ull << 20);  // a sparse file: large, but no room taken
+    fs::create_directories(m_root + "/folder.mcpack");
+    struct Case {
+        std::string file;
+        int code;
+        std::string says;  // a part of the output
+        bool writesGame;
+    };
+    const Case cases[] = {
+        {kFixtures + "lamp.mcpack", 0,
+         "lamp.mcpack: imported: resource pack “Test Lamp” 1.0.0 imported into resource_packs/lamp", true},
+        {kFixtures + "Lamp in a folder.MCPACK", 0, "imported: resource pack “Test Lamp”", true},
+        {kFixtures + "Town.McTemplate", 0,
+         "Town.McTemplate: imported: world template “Test Town” 1.0.0 imported into world_templates/Town", true},
+        {kFixtures + "needs.mcpack", 0, "needs the pack 5d1c9a51-2f3e-4c1b-9a51-0c1d2e3f4c01 1.0.0: install it too",
+         true},
+        {kFixtures + "java.mcpack", 1,
+         "java.mcpack: refused: this is a Java edition pack; it does not work in this game", false},
+        {kFixtures + "second_folder.mcpack", 1, "the pack is zipped inside a second folder: zip its contents", false},
+        {kFixtures + "pictures.mcpack", 1,
+         "pictures.mcpack: refused: this file is not a pack (it is a ZIP of pictures)", false},
+        {kFixtures + "not_a_zip.mcaddon", 1, "not_a_zip.mcaddon: refused: this file is not a pack", false},
+        {kFixtures + "escape.mcpack", 1, "escape.mcpack: refused: it holds a file name that leads outside its folder",
+         false},
+        {kFixtures + "deep.mcaddon", 1, "deep.mcaddon: refused: it holds archives inside archives more than 4 deep",
+         false},
+        {sparse, 1, "huge.mcpack: refused: the file is larger than 256 MiB", false},
+        {kFixtures + "missing.mcpack", 2, "missing.mcpack: cannot be read: No such file or directory", false},
+        {m_root + "/folder.mcpack", 2, "folder.mcpack: cannot be read: not a regular file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string data = freshData();
+        const Outcome r = install(c.file, data);
+        EXPECT_EQ(r.code, c.code) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(!gameFiles(data).empty(), c.writesGame) << r.out;
+        // Nothing lands beside the data folder, whatever the file's entry names say.
+        EXPECT_FALSE(fs::exists(m_root + "/escaped.txt"));
+        EXPECT_FALSE(fs::exists(data + "/escaped.txt"));
+    }
+}
+
+TEST_F(InstallCommand, TheSameFileTwiceIsAlreadyThereAndChangesNothing) {
+    const std::string data = freshData();
+    const Outcome first = install(kFixtures + "lamp.mcpack", data);
+    ASSERT_EQ(first.code, 0) << first.out;
+    const auto files = gameFiles(data);
+    const Outcome again = install(kFixtures + "lamp.mcpack", data);
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_NE(again.out.find("lamp.mcpack: already there: resource pack “Test Lamp” 1.0.0 is already in the game"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(gameFiles(data), files);
+}
+
+TEST_F(InstallCommand, WordsTheOutcomeInTheLanguageAsked) {
+    const Outcome ru = install(kFixtures + "java.mcpack", freshData(), "ru");
+    EXPECT_EQ(ru.code, 1);
+    EXPECT_EQ(ru.out.find("Java edition pack"), std::string::npos) << ru.out;
+    EXPECT_NE(ru.out.find("Java"), std::string::npos) << ru.out;
+}
+
+// The real packs of others beside the repository, each into a fresh game folder: a file the game
+// imports exits 0, one it refuses exits 1. Undecided files are run and counted, not judged.
+TEST_F(InstallCommand, HandlesTheRealPackCorpusAsTheGameWould) {
+    const std::string corpus = std::string(BREVOX_SOURCE_DIR) + "/../shared/corpus";
+    std::ifstream tsv(corpus + "/expected.tsv");
+    if (!tsv) GTEST_SKIP() << "no corpus at " << corpus << ": the real-pack test is skipped";
+    std::string line;
+    std::getline(tsv, line);  // header
+    int files = 0, imported = 0, refused = 0, wrong = 0, undecided = 0;
+    std::map<int, int> undecidedCodes;
+    while (std::getline(tsv, line)) {
+        std::vector<std::string> col;
+        std::stringstream ss(line);
+        for (std::string c; std::getline(ss, c, '\t');) col.push_back(c);
+        if (col.size() < 4) continue;
+        ++files;
+        const Outcome r = install(corpus + "/" + col[1], freshData());
+        if (col[3] == "undecided") {
+            ++undecided;
+            ++undecidedCodes[r.code];
+            continue;
+        }
+        const int want = col[2] == "import" ? 0 : 1;
+        if (r.code == want) {
+            ++(want == 0 ? imported : refused);
+        } else {
+            ++wrong;
+            ADD_FAILURE() << col[1] << ": the game would " << col[2] << " it; exit " << r.code << "\n" << r.out;
+        }
+    }
+    std::string codes;
+    for (const auto& [code, n] : undecidedCodes)
+        codes += (codes.empty() ? "exit " : ", exit ") + std::to_string(code) + ": " + std::to_string(n);
+    std::cout << "corpus through --install: " << files << " files, " << imported << " imported and " << refused
+              << " refused as the game would, " << wrong << " wrong, " << undecided << " undecided (" << codes << ")"
+              << std::endl;
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+
+#endif  // BREVOX_APP_BINARY
