@@ -29,11 +29,15 @@ with zipfile.ZipFile(f"{st}/brevoxpack4.mcpack", "w") as z:
     z.writestr("pack.mcmeta", '{"pack": {"pack_format": 15, "description": "Java"}}')
     z.writestr("assets/minecraft/textures/block/stone.png", "png")
 PY
+# The app copies an unlocked add-on again when its stored copy differs from the asset in size, so
+# the files stand in for the assets too, in a copy of the built assets.
+cp -r "$here/../../build/assets" "$work/assets"
+cp "$work/storage/"* "$work/assets/"
 for lang in en ar; do
   rm -rf "$work/game" "$work/prefs.db"
   mkdir -p "$work/shots-$lang"
   (cd "$work/shots-$lang" && QT_QPA_PLATFORM=offscreen "$app" --headless --script "$here/outcomes.scn" --scene 2 \
-     --data "$work" --lang "$lang" >/dev/null)
+     --data "$work" --assets "$work/assets" --lang "$lang" >/dev/null)
 done
 cp "$work/shots-en/install-needs.png" "$work/shots-en/install-refused.png" "$work/shots-en/install-java.png" "$here/"
 cp "$work/shots-ar/install-refused.png" "$here/install-refused-ar.png"
