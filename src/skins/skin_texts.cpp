@@ -6,6 +6,8 @@ namespace {
 
 const SkinTexts kEnglish{
     {"Explorer", "Knight", "Miner", "Wizard", "Robot", "Pirate", "Swamp Creature", "Ninja", "Astronaut"},
+    "Front",
+    "Back",
     "Brevox Skins",
     "Send my skins to the game",
     "Skin pack sent",
@@ -19,6 +21,8 @@ const SkinTexts kEnglish{
 
 const SkinTexts kRussian{
     {"Исследователь", "Рыцарь", "Шахтёр", "Волшебник", "Робот", "Пират", "Болотное чудище", "Ниндзя", "Космонавт"},
+    "Спереди",
+    "Сзади",
     "Скины Brevox",
     "Отправить мои скины в игру",
     "Набор скинов отправлен",
@@ -32,6 +36,8 @@ const SkinTexts kRussian{
 
 const SkinTexts kSpanish{
     {"Explorador", "Caballero", "Minero", "Mago", "Robot", "Pirata", "Criatura del pantano", "Ninja", "Astronauta"},
+    "De frente",
+    "De espaldas",
     "Skins de Brevox",
     "Enviar mis skins al juego",
     "Paquete de skins enviado",
@@ -45,6 +51,8 @@ const SkinTexts kSpanish{
 
 const SkinTexts kPortuguese{
     {"Explorador", "Cavaleiro", "Mineiro", "Mago", "Robô", "Pirata", "Criatura do pântano", "Ninja", "Astronauta"},
+    "De frente",
+    "De costas",
     "Skins da Brevox",
     "Enviar minhas skins para o jogo",
     "Pacote de skins enviado",
@@ -58,6 +66,8 @@ const SkinTexts kPortuguese{
 
 const SkinTexts kArabic{
     {"المستكشف", "الفارس", "عامل المنجم", "الساحر", "الروبوت", "القرصان", "مخلوق المستنقع", "النينجا", "رائد الفضاء"},
+    "من الأمام",
+    "من الخلف",
     "سكنات Brevox",
     "أرسل سكناتي إلى اللعبة",
     "تم إرسال حزمة السكنات",

@@ -8,7 +8,9 @@
 namespace skins {
 
 struct SkinTexts {
-    const char* names[9];   // the nine skins, as their pages and the game's dressing room show them
+    const char* names[9];  // the nine skins, as their pages and the game's dressing room show them
+    const char* front;     // under the two views of a skin on its page
+    const char* back;
     const char* packName;   // the skin pack in the game
     const char* send;       // the button that hands the skin pack to the game
     const char* sentTitle;  // handed over, where the platform cannot tell what the game did
