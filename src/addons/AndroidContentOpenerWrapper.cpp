@@ -1,5 +1,6 @@
 #include "addons/AndroidContentOpenerWrapper.h"
 
+#include "addons/addon_stage.h"
 #include "platform/services.h"
 
 void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath) {
@@ -10,11 +11,19 @@ void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath) {
     std::shared_ptr<AndroidClass> opener = AJC();
     const JavaArgs args{JavaValue(Context()), JavaValue(filePath)};
     opener->CallStatic("OpenContent", args);
+    const std::size_t slash = filePath.find_last_of("/\\");
+    m_handed.insert(slash == std::string::npos ? filePath : filePath.substr(slash + 1));
+    ++addonChanges();
 }
 
 void AndroidContentOpenerWrapper::forgetHandles() {
     m_ajc.reset();
     m_context.reset();
+    m_handed.clear();
+}
+
+bool AndroidContentOpenerWrapper::handedOver(const std::string& fileName) {
+    return m_handed.count(fileName) != 0;
 }
 
 std::shared_ptr<AndroidClass> AndroidContentOpenerWrapper::AJC() {

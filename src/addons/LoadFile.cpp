@@ -3,27 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "catalogue/language.h"
-
-namespace {
-
-const char* installLabel() {
-    switch (displayLanguage()) {
-        case DisplayLanguage::Russian:
-            return "Установить";
-        case DisplayLanguage::Spanish:
-            return "Instalar";
-        case DisplayLanguage::Portuguese:
-            return "Instale";
-        case DisplayLanguage::Arabic:
-            return "تثبيت";
-        case DisplayLanguage::English:
-            break;
-    }
-    return "Install";
-}
-
-}  // namespace
+#include "catalogue/texts.h"
 
 // Single precision on purpose: 99 additions of 0.01f stay just below 1, so the bar gets 100 updates
 // and the label reaches "100%".
@@ -40,7 +20,7 @@ Routine InstallProgress::count(bool& done, bool showRating) {
         setShown(Rat, true);
         setShown(grey, true);
     }
-    if (btnText) btnText->setText(installLabel());
+    if (btnText) btnText->setText(texts::get("install.button"));
     done = true;
 }
 

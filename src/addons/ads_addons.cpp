@@ -1,6 +1,8 @@
 // ADS: unlock state, Download and Install, staging into app storage and handing files to the game.
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "addons/addon_stage.h"
 #include "catalogue/SelectMod.h"
+#include "catalogue/texts.h"
 #include "config/Script.h"
 #include "core/ADS.h"
 #include "platform/asset_request.h"
@@ -144,14 +146,16 @@ void ADS::OpenBonus() {
 
 void ADS::loadFile() {
     DownloadFile();
+    if (toastText) toastText->setText(texts::get("toast.addon"));
     startRoutine("e");
     // No pending flag is asked: this button unlocks without an ad.
     if (const AddonEntry* addon = selectedAddon()) app().prefs().setInt(this->*addon->key, 1);
+    ++addonChanges();
 }
 
 void ADS::DownloadBonus() {
     startRoutine("BeginDownloadingContentBonus", BeginDownloadingContentBonus());
-    startRoutine("e");
+    confirmUnlock("toast.bonus");
 }
 
 void ADS::downStartFile() {
@@ -174,7 +178,10 @@ void ADS::ToastDOWNLOADED() {
     startRoutine("eDOWNLOADED");
 }
 
+// An unlock is granted while its rewarded ad is still on screen: the toast waits until the ad has
+// gone, so that the user sees it.
 Routine ADS::e() {
+    if (m_rewardedOnScreen) co_await WaitUntil{[this] { return !m_rewardedOnScreen; }};
     setShown(toast, true);
     setShown(toastText, true);
     co_await WaitSeconds{2};
@@ -236,6 +243,7 @@ Routine ADS::copyRoutine(const std::string* nameField) {
     } else {
         // The name is read again: the destination follows the field as it stands now.
         app().files().writeAll(app().files().join(app().files().storagePath(), *nameField), request.data());
+        ++addonChanges();
     }
     request.release();
 }

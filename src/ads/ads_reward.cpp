@@ -1,8 +1,10 @@
 // ADS: the AdMob rewarded ad and the reward dispatch, which delivers every pending unlock when the
 // shown ad records its impression. SDK callbacks are handed to the main thread first: the dispatch
 // writes the same flags, panels and preferences as the buttons do.
+#include "addons/addon_stage.h"
 #include "ads/ads_support.h"
 #include "catalogue/SelectMod.h"
+#include "catalogue/texts.h"
 #include "config/Script.h"
 #include "core/ADS.h"
 #include "platform/registry.h"
@@ -87,14 +89,21 @@ void ADS::setActiveReward(SceneObject* object) {
 }
 
 void ADS::OnRewardedOpening() {
+    m_rewardedOnScreen = true;
     app().log().info("Rewarded ad opening.");
     OnAdOpeningEvent.invoke();
 }
 
 void ADS::OnRewardedClosed() {
+    m_rewardedOnScreen = false;
     app().log().info("Rewarded ad closed.");
     OnAdClosedEvent.invoke();
     RequestAndLoadRewardedAd();
+}
+
+void ADS::confirmUnlock(const char* textKey) {
+    if (toastText) toastText->setText(texts::get(textKey));
+    startRoutine("e");
 }
 
 void ADS::OnRewardedClicked() {
@@ -102,6 +111,7 @@ void ADS::OnRewardedClicked() {
 }
 
 void ADS::OnRewardedShowFailed(const AdError& error) {
+    m_rewardedOnScreen = false;
     app().log().info("Rewarded ad failed to show with error: " + error.GetMessage());
     invokeLater("RequestAndLoadRewardedAd", 10);
 }
@@ -134,7 +144,8 @@ void ADS::OnRewardedImpression() {
             skins::rememberUnlocked(1);
         });
         part("the picture save", [this] { startRoutine("save1", save1()); });
-        part("the toast", [this] { startRoutine("e"); });
+        ++addonChanges();
+        part("the toast", [this] { confirmUnlock("toast.addon"); });
     }
 
     if (isDownBonus) {
@@ -143,7 +154,8 @@ void ADS::OnRewardedImpression() {
         setShown(rewardBonus, false);
         storeUnlock(currentBONUSKey);
         setShown(rewardBonus_finish, false);
-        part("the toast", [this] { startRoutine("e"); });
+        ++addonChanges();
+        part("the toast", [this] { confirmUnlock("toast.bonus"); });
     }
 
     bool* const skins[] = {&SaveSkin::isSkin1, &SaveSkin::isSkin2, &SaveSkin::isSkin3,
@@ -156,6 +168,6 @@ void ADS::OnRewardedImpression() {
         part("saving the skin unlock", [] { skins::rememberUnlocked(SaveSkin::skinNumber); });
         part("the skin save", [this] { StartSave1_9(); });
         *picked = false;
-        part("the toast", [this] { startRoutine("e"); });
+        part("the toast", [this] { confirmUnlock("toast.skin"); });
     }
 }

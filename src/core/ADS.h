@@ -159,6 +159,9 @@ private:
     void OnRewardedShowFailed(const AdError& error);
     void OnRewardedPaid(const AdValue& value);
     void OnRewardEarned(const Reward& reward);
+    // Starts the toast with that text.
+    void confirmUnlock(const char* textKey);
+    bool m_rewardedOnScreen = false;  // from its opening to its closing or failure
 
     std::string currentModKey1, currentModKey2, currentModKey3, currentBONUSKey;
     std::string _adUnitId;

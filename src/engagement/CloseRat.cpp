@@ -1,5 +1,6 @@
 #include "engagement/CloseRat.h"
 
+#include "engagement/links.h"
 #include "engagement/store_link.h"
 
 void CloseRat::CloseRate() {
@@ -8,7 +9,7 @@ void CloseRat::CloseRate() {
 }
 
 void CloseRat::Open() {
-    app().system().openLink(storeLink());
+    openLinkOrSay(storeLink());
 }
 
 REGISTER_COMPONENT(CloseRat)

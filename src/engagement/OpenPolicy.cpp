@@ -1,6 +1,7 @@
 #include "engagement/OpenPolicy.h"
 
 #include "config/Script.h"
+#include "engagement/links.h"
 #include "engagement/policy_text.h"
 #include "platform/registry.h"
 
@@ -36,19 +37,19 @@ void OpenPolicy::onSceneStart() {
 }
 
 void OpenPolicy::ClickGoogle() {
-    app().system().openLink(google);
+    openLinkOrSay(google);
 }
 void OpenPolicy::ClickAdmob() {
-    app().system().openLink(admob);
+    openLinkOrSay(admob);
 }
 void OpenPolicy::ClickVelto() {
-    app().system().openLink(velto);
+    openLinkOrSay(velto);
 }
 void OpenPolicy::ClickApmetrica() {
-    app().system().openLink(appmetrica);
+    openLinkOrSay(appmetrica);
 }
 void OpenPolicy::ClickMicros() {
-    app().system().openLink(micros);
+    openLinkOrSay(micros);
 }
 
 REGISTER_COMPONENT(OpenPolicy)

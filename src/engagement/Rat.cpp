@@ -1,5 +1,6 @@
 #include "engagement/Rat.h"
 
+#include "engagement/links.h"
 #include "engagement/store_link.h"
 #include "platform/registry.h"
 
@@ -23,7 +24,7 @@ void Rat::startRate() {
 }
 
 void Rat::Open() {
-    app().system().openLink(storeLink());
+    openLinkOrSay(storeLink());
 }
 
 void Rat::CloseRat() {

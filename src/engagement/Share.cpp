@@ -1,6 +1,7 @@
 #include "engagement/Share.h"
 
 #include "config/Script.h"
+#include "engagement/links.h"
 #include "engagement/store_link.h"
 #include "platform/android.h"
 #include "platform/registry.h"
@@ -42,7 +43,7 @@ void Share::OnShareClicked() {
 }
 
 void Share::OpenOtherApp() {
-    app().system().openLink(Script::accountURL);
+    openLinkOrSay(Script::accountURL);
 }
 
 REGISTER_COMPONENT(Share)

@@ -256,9 +256,15 @@ void Engine::recordEvent(std::string_view event) {
     if (m_eventSink) m_eventSink(event);
 }
 
-void Engine::openLink(const std::string& url) {
+bool Engine::openLink(const std::string& url) {
     recordEvent("link " + url);
-    if (m_linkOpener) m_linkOpener(url);
+    return !m_linkOpener || m_linkOpener(url);
+}
+
+void Engine::showNotice(const std::string& text) {
+    recordEvent("notice " + text);
+    m_notice = text;
+    m_noticeUntil = m_now + 3'000'000;
 }
 
 void Engine::quit() {

@@ -79,7 +79,10 @@ public:
     LogHub& logHub() { return m_log; }
     // Events recorded for tests and the runner.
     void setEventSink(std::function<void(std::string_view)> sink) { m_eventSink = std::move(sink); }
-    void setLinkOpener(std::function<void(const std::string&)> f) { m_linkOpener = std::move(f); }
+    // Opens a link for the app; returns false when it could not. Without one, links count as opened.
+    void setLinkOpener(std::function<bool(const std::string&)> f) { m_linkOpener = std::move(f); }
+    // The notice on screen now, or null.
+    const std::string* notice() const { return m_now < m_noticeUntil ? &m_notice : nullptr; }
     void setQuitHandler(std::function<void()> f) { m_quit = std::move(f); }
 
     // Services
@@ -104,7 +107,8 @@ public:
     PlatformId platform() const override { return m_config.platform; }
     std::string language() const override { return m_config.language; }
     std::string packageId() const override { return m_config.packageId; }
-    void openLink(const std::string& url) override;
+    bool openLink(const std::string& url) override;
+    void showNotice(const std::string& text) override;
     void quit() override;
     bool parseColor(std::string_view text, Color& out) const override;
 
@@ -147,7 +151,9 @@ private:
     bool m_backDownNow = false, m_pointerDownNow = false;
 
     std::function<void(std::string_view)> m_eventSink;
-    std::function<void(const std::string&)> m_linkOpener;
+    std::function<bool(const std::string&)> m_linkOpener;
+    std::string m_notice;
+    std::int64_t m_noticeUntil = 0;
     std::function<void()> m_quit;
     Engine* m_previous = nullptr;
 };

@@ -25,6 +25,7 @@
 
 #include "engine/incoming.h"
 #include "host/ad_overlay.h"
+#include "host/desktop_links.h"
 #include "host/input_router.h"
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
@@ -38,15 +39,17 @@ namespace fs = std::filesystem;
 
 // The desktop has no store app: a store link opens the store's web page. Only web links are handed
 // to the desktop's opener.
-void openOnDesktop(const std::string& link) {
-    QUrl url(QString::fromStdString(link));
-    if (url.scheme() == QLatin1String("market"))
-        url = QUrl(QStringLiteral("https://play.google.com/store/apps/details?") + url.query());
+bool openOnDesktop(const std::string& link) {
+    const QUrl url(QString::fromStdString(desktopAddress(link)));
     if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
         std::cerr << "link not opened on this machine: " << link << std::endl;
-        return;
+        return false;
     }
-    if (!QDesktopServices::openUrl(url)) std::cerr << "the desktop could not open " << link << std::endl;
+    if (!QDesktopServices::openUrl(url)) {
+        std::cerr << "the desktop could not open " << link << std::endl;
+        return false;
+    }
+    return true;
 }
 
 // The keys of the window: Escape (or a phone's Back) is the back key, Tab and the arrows move the
@@ -177,9 +180,12 @@ public:
         onMain([this] { m_ads.hideFullScreen(); });
     }
     void shareSheet(const std::string& title, const std::string& text) override {
-        onMain([this, title, text] {
-            QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-            showNotice(title + ": " + text + " (copied)");
+        // What the app shares stays as it is; off a phone a store link opens nowhere, so the desktop
+        // is offered the store's web page instead.
+        const std::string offered = desktopAddress(text);
+        onMain([this, title, offered] {
+            QGuiApplication::clipboard()->setText(QString::fromStdString(offered));
+            showNotice(title + ": " + offered + " (copied)");
         });
     }
 

@@ -123,6 +123,14 @@ public:
     Vec3 localPosition() const { return m_position; }
     void setLocalPosition(Vec3 p) { m_position = p; }
     Vec2 size{100, 100};
+    // Lays this object and everything under it out from right to left: positions mirrored about
+    // the parent's centre, left and right alignment swapped, horizontal bars filled from the right.
+    bool rightToLeft = false;
+    bool laysOutRightToLeft() const {
+        for (const SceneObject* o = this; o; o = o->parent())
+            if (o->rightToLeft) return true;
+        return false;
+    }
 
     TextLabel* label() const { return m_label.get(); }
     Image* image() const { return m_image.get(); }

@@ -52,7 +52,10 @@ public:
     // Two-letter ISO 639-1 code of the system language, or "unknown" when it cannot be told.
     virtual std::string language() const = 0;
     virtual std::string packageId() const = 0;
-    virtual void openLink(const std::string& url) = 0;
+    // False when the link could not be opened (no browser, no app for it).
+    virtual bool openLink(const std::string& url) = 0;
+    // A short message over the app for a few seconds, as a phone's toast.
+    virtual void showNotice(const std::string& text) = 0;
     virtual void quit() = 0;
     // "#RRGGBB" to a colour with full alpha; false when the text does not parse.
     virtual bool parseColor(std::string_view text, Color& out) const = 0;

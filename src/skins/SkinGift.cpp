@@ -1,6 +1,6 @@
 #include "skins/SkinGift.h"
 
-#include "skins/skin_texts.h"
+#include "catalogue/texts.h"
 
 namespace {
 constexpr double kShownSeconds = 3;
@@ -23,10 +23,8 @@ void SkinGift::AdClosed() {
 }
 
 Routine SkinGift::ShowGift() {
-    std::string text = skins::skinTexts().gift;
-    const std::string name = skins::skinName(kGiftSkin, displayLanguage());
-    if (auto at = text.find("{name}"); at != std::string::npos) text.replace(at, 6, name);
-    if (toastText) toastText->setText(text);
+    const std::string name = texts::get("skin." + std::to_string(kGiftSkin));
+    if (toastText) toastText->setText(texts::format("skin.gift", {name}));
     setShown(toast, true);
     setShown(toastText, true);
     co_await WaitSeconds{kShownSeconds};

@@ -3,50 +3,29 @@
 #include <exception>
 
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "catalogue/texts.h"
 #include "skins/skin_pack.h"
 #include "skins/skin_saves.h"
-#include "skins/skin_texts.h"
 
 namespace {
 
-const char* languageCode(DisplayLanguage language) {
-    switch (language) {
-        case DisplayLanguage::Russian:
-            return "ru";
-        case DisplayLanguage::Spanish:
-            return "es";
-        case DisplayLanguage::Portuguese:
-            return "pt";
-        case DisplayLanguage::Arabic:
-            return "ar";
-        case DisplayLanguage::English:
-            break;
-    }
-    return "en";
-}
-
 HandoverOutcome latestOutcome() {
-    return app().handovers().latest(skins::kSkinPackFile, languageCode(displayLanguage()));
+    return app().handovers().latest(skins::kSkinPackFile, texts::languageCode());
 }
 
 }  // namespace
 
 void SkinPack::describe(TypeBuilder<SkinPack>& t) {
     t.field("sendButton", &SkinPack::sendButton);
-    t.field("sendLabel", &SkinPack::sendLabel);
     t.field("outcome", &SkinPack::outcome);
     t.field("outcomeTitle", &SkinPack::outcomeTitle);
     t.field("outcomeText", &SkinPack::outcomeText);
-    t.field("okLabel", &SkinPack::okLabel);
     t.op("SendToGame", &SkinPack::SendToGame);
     t.op("CloseOutcome", &SkinPack::CloseOutcome);
     t.routine("SendSkinPack", &SkinPack::SendSkinPack);
 }
 
 void SkinPack::onActivated() {
-    const skins::SkinTexts& texts = skins::skinTexts();
-    if (sendLabel) sendLabel->setText(texts.send);
-    if (okLabel) okLabel->setText(texts.ok);
     setShown(sendButton, !skins::unlockedSkins().empty());
     // An outcome left open when the user went elsewhere is old news on coming back.
     if (!m_sending) setShown(outcome, false);
@@ -74,8 +53,7 @@ void SkinPack::tell(const std::string& title, const std::string& text) {
 
 Routine SkinPack::SendSkinPack() {
     m_sending = true;
-    const skins::SkinTexts& texts = skins::skinTexts();
-    tell(texts.send, texts.sending);
+    tell(texts::get("skinpack.send"), texts::get("skinpack.sending"));
     // A later hand-over has a higher serial: what the platform knew before is not this pack's outcome.
     const std::uint64_t before = latestOutcome().serial;
     Files& files = app().files();
@@ -108,7 +86,7 @@ Routine SkinPack::SendSkinPack() {
     }
     if (!handed) {
         m_sending = false;
-        tell(texts.failedTitle, texts.failedText);
+        tell(texts::get("skinpack.failed.title"), texts::get("skinpack.failed.text"));
         co_return;
     }
     // The desktop's opener imports the pack and reports it; a phone's game does it out of sight.
@@ -116,7 +94,7 @@ Routine SkinPack::SendSkinPack() {
     m_sending = false;
     const HandoverOutcome o = latestOutcome();
     if (o.state != HandoverOutcome::State::Done || o.serial <= before) {
-        tell(texts.sentTitle, texts.sentText);
+        tell(texts::get("skinpack.sent.title"), texts::get("skinpack.sent.text"));
         co_return;
     }
     std::string words = o.reason;

@@ -8,11 +8,9 @@ public:
     static void describe(TypeBuilder<SkinPack>& t);
 
     SceneObject* sendButton = nullptr;  // shown once a skin is unlocked
-    TextLabel* sendLabel = nullptr;
-    SceneObject* outcome = nullptr;  // the panel that tells what happened
+    SceneObject* outcome = nullptr;     // the panel that tells what happened
     TextLabel* outcomeTitle = nullptr;
     TextLabel* outcomeText = nullptr;
-    TextLabel* okLabel = nullptr;
 
     void onActivated() override;
     void SendToGame();

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "catalogue/texts.h"
 #include "platform/platform.h"
 #include "skins/pack_archive.h"
 #include "skins/skin_saves.h"
-#include "skins/skin_texts.h"
 
 namespace skins {
 
@@ -59,7 +59,7 @@ std::string manifest(std::size_t count) {
            "  \"format_version\": 1,\n"
            "  \"header\": {\n"
            "    \"name\": " +
-           quoted(skinTexts(DisplayLanguage::English).packName) +
+           quoted(texts::get("skinpack.name", DisplayLanguage::English)) +
            ",\n"
            "    \"description\": \"Skins unlocked in the Brevox app\",\n"
            "    \"uuid\": \"" +
@@ -97,10 +97,10 @@ std::string skinsJson(const std::vector<SkinPicture>& skins) {
 }
 
 std::string languageFile(DisplayLanguage language, const std::vector<SkinPicture>& skins) {
-    std::string out = "skinpack." + std::string(kPackId) + "=" + oneLine(skinTexts(language).packName) + "\n";
+    std::string out = "skinpack." + std::string(kPackId) + "=" + oneLine(texts::get("skinpack.name", language)) + "\n";
     for (const SkinPicture& s : skins)
         out += "skin." + std::string(kPackId) + "." + kSkinIds[s.number - 1] + "=" +
-               oneLine(skinName(s.number, language)) + "\n";
+               oneLine(texts::get("skin." + std::to_string(s.number), language)) + "\n";
     return out;
 }
 

@@ -60,6 +60,10 @@ protected:
         EXPECT_EQ(count("gallery Skins for Minecraft/brevoxskin.png 23"), 1) << "the add-on's picture";
         EXPECT_EQ(count("gallery Skins for Minecraft/brevoxskin3.png 24"), 1) << "the skin";
         EXPECT_FALSE(ADS::isDown || ADS::isDownBonus || SaveSkin::isSkin3);
+        // The toast waits until the rewarded ad has closed.
+        EXPECT_FALSE(active("Canvas/Toast"));
+        EXPECT_EQ(control->apply({"admob", "rewarded", "close"}), "");
+        frames(3);
         EXPECT_TRUE(active("Canvas/Toast"));
     }
     standins::AdsControl* control = nullptr;

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "addons_fixture.h"
+#include "catalogue/texts.h"
 #include "skins/SkinPack.h"
 #include "skins/pack_archive.h"
 #include "skins/skin_pack.h"
 #include "skins/skin_saves.h"
-#include "skins/skin_texts.h"
 
 using addons_test::AddonsTest;
 using testing_support::readText;
@@ -91,8 +91,9 @@ TEST(SkinPackArchive, HoldsTheManifestSkinsPicturesAndTheNamesInEveryLanguage) {
         const std::string& text = files.at(c.file);
         const std::string id = list["localization_name"];
         const std::string skin7 = list["skins"][1]["localization_name"];
-        EXPECT_NE(text.find("skinpack." + id + "=" + skins::skinTexts(c.language).packName + "\n"), std::string::npos);
-        EXPECT_NE(text.find("skin." + id + "." + skin7 + "=" + skins::skinName(7, c.language) + "\n"),
+        EXPECT_NE(text.find("skinpack." + id + "=" + texts::get("skinpack.name", c.language) + "\n"),
+                  std::string::npos);
+        EXPECT_NE(text.find("skin." + id + "." + skin7 + "=" + texts::get("skin.7", c.language) + "\n"),
                   std::string::npos);
     }
 }
@@ -157,9 +158,8 @@ private:
 };
 
 const char* kSkinsScene = R"({"objects": [{"name": "Skins", "active": false, "components": [
-    {"type": "SkinPack", "fields": {"sendButton": "Skins/Send", "sendLabel": "Skins/Send/Label",
-      "outcome": "Skins/Outcome", "outcomeTitle": "Skins/Outcome/Title", "outcomeText": "Skins/Outcome/Text",
-      "okLabel": "Skins/Outcome/Ok"}}],
+    {"type": "SkinPack", "fields": {"sendButton": "Skins/Send",
+      "outcome": "Skins/Outcome", "outcomeTitle": "Skins/Outcome/Title", "outcomeText": "Skins/Outcome/Text"}}],
   "children": [
     {"name": "Send", "active": false, "children": [{"name": "Label", "label": {}}]},
     {"name": "Outcome", "active": false, "children": [
@@ -208,7 +208,6 @@ TEST_F(SkinPackScreen, TheSendButtonShowsOnceASkinIsUnlockedAndUnlocksOutliveThe
     skins::rememberUnlocked(10);
     showScreen();
     EXPECT_TRUE(active("Skins/Send"));
-    EXPECT_EQ(label("Skins/Send/Label"), "Send my skins to the game");
     stop();
     start();
     EXPECT_EQ(skins::unlockedSkins(), std::vector<int>{4});
@@ -336,7 +335,7 @@ TEST_F(SkinPackScreen, TheDesktopsOpenerImportsThePackAndReplacesItWhenOneMoreSk
     // The outcome card says so in the importer's words.
     EXPECT_TRUE(active("Skins/Outcome"));
     EXPECT_NE(label("Skins/Outcome/Text").find("1.0.2"), std::string::npos) << label("Skins/Outcome/Text");
-    EXPECT_NE(label("Skins/Outcome/Title"), skins::skinTexts(DisplayLanguage::English).sentTitle);
+    EXPECT_NE(label("Skins/Outcome/Title"), texts::get("skinpack.sent.title", DisplayLanguage::English));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine_test_support.h"
 #include "host/ad_overlay.h"
+#include "host/desktop_links.h"
 #include "host/input_router.h"
 #include "platform/component.h"
 #include "platform/registry.h"
@@ -92,6 +93,26 @@ TEST_F(WindowInputTest, APressReachesOnlyTheTopmostActiveButtonUnderThePointer) 
         EXPECT_EQ(TapProbe::hits, c.hits);
         EXPECT_TRUE(eng->pointerDown()) << "every press is the primary pointer going down";
     }
+}
+
+TEST_F(WindowInputTest, ARightToLeftLayoutTakesPressesWhereItDrawsItsMirroredButtons) {
+    eng->scene()->find("Canvas/Dialog")->setActive(true);
+    tapAt({540, 960 + 300});
+    EXPECT_EQ(TapProbe::hits, std::vector<int>{4});
+    TapProbe::hits.clear();
+    eng->scene()->find("Canvas/Dialog/Ok")->setLocalPosition({-300, -300, 0});
+    eng->scene()->find("Canvas")->rightToLeft = true;
+    tapAt({540 - 300, 960 + 300});
+    EXPECT_TRUE(TapProbe::hits.empty()) << "the left side is now empty";
+    tapAt({540 + 300, 960 + 300});
+    EXPECT_EQ(TapProbe::hits, std::vector<int>{4});
+}
+
+TEST(DesktopLinks, AStoreLinkBecomesTheStoreWebPageAndOtherLinksStayAsTheyAre) {
+    EXPECT_EQ(host::desktopAddress("market://details?id=app.brevox.addons"),
+              "https://play.google.com/store/apps/details?id=app.brevox.addons");
+    EXPECT_EQ(host::desktopAddress("https://example.org/a"), "https://example.org/a");
+    EXPECT_EQ(host::desktopAddress("Look: market://details?id=x"), "Look: market://details?id=x");
 }
 
 TEST_F(WindowInputTest, AButtonFiresWhenTheFingerIsLiftedInsideItAndSlidingOffCancels) {

@@ -53,10 +53,14 @@ QPainterPath rounded(const QRectF& r, float radius) {
     return path;
 }
 
-// The part of the rect a fill amount leaves: from the left, or from the bottom.
+// The part of the rect a fill amount leaves: from the left (the right in a right-to-left layout), or
+// from the bottom.
 QRectF filled(const QRectF& r, const Image& im) {
     const double f = im.fillAmount();
-    if (im.fillMethod == FillMethod::Horizontal) return {r.left(), r.top(), r.width() * f, r.height()};
+    if (im.fillMethod == FillMethod::Horizontal) {
+        if (im.object()->laysOutRightToLeft()) return {r.right() - r.width() * f, r.top(), r.width() * f, r.height()};
+        return {r.left(), r.top(), r.width() * f, r.height()};
+    }
     return {r.left(), r.bottom() - r.height() * f, r.width(), r.height() * f};
 }
 
@@ -159,10 +163,25 @@ void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* f
             p.drawRoundedRect(focusRect.adjusted(-8, -8, 8, 8), 16, 16);
         }
     }
+    if (const std::string* notice = m_engine.notice()) drawNotice(p, *notice);
     p.restore();
     // Labels of objects that are gone are dropped after a while.
     for (auto it = m_text.begin(); it != m_text.end();)
         it = it->second.usedAt + 600 < m_drawCount ? m_text.erase(it) : std::next(it);
+}
+
+// The app's notice, as a phone shows a toast: low over the screen, above the banner.
+void SceneRenderer::drawNotice(QPainter& p, const std::string& text) {
+    if (!m_noticeLabel) m_noticeLabel = std::make_unique<SceneObject>("Notice", nullptr);
+    TextLabel& label = m_noticeLabel->label() ? *m_noticeLabel->label() : m_noticeLabel->addLabel();
+    if (label.text() != text) label.setText(text);
+    label.fontSize = 40;
+    label.setColor(Color{1, 1, 1, 1});
+    const QRectF box(70, 1440, kRefWidth - 140, 190);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
+    p.drawRoundedRect(box, 36, 36);
+    drawText(p, label, box.adjusted(36, 16, -36, -16));
 }
 
 void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject*) {
@@ -300,50 +319,73 @@ const QImage& SceneRenderer::prepared(const std::string& path, const QImage& sou
     return m_prepared.emplace(key, std::move(img)).first->second;
 }
 
-SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, double width) {
+SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, double width, double maxHeight) {
     TextEntry& e = m_text[&label];
     e.usedAt = m_drawCount;
+    const bool mirrored = label.object() && label.object()->laysOutRightToLeft();
     if (e.layout && e.revision == label.revision() && e.text == label.text() && e.fontSize == label.fontSize &&
-        e.width == width && e.wrap == label.wrap && e.bold == label.bold && e.align == label.align)
+        e.width == width && e.maxHeight == maxHeight && e.wrap == label.wrap && e.bold == label.bold &&
+        e.align == label.align && e.mirrored == mirrored)
         return e;
     e.revision = label.revision();
     e.text = label.text();
     if (hasArabic(e.text)) loadArabicFonts();
     e.fontSize = label.fontSize;
     e.width = width;
+    e.maxHeight = maxHeight;
     e.wrap = label.wrap;
     e.bold = label.bold;
     e.align = label.align;
+    e.mirrored = mirrored;
 
     QFont font;
     font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")});
-    font.setPixelSize(std::max(1, int(std::lround(label.fontSize))));
     font.setBold(label.bold);
     // No hinting: the layout is made in scene units and must look the same at every window size.
     font.setHintingPreference(QFont::PreferNoHinting);
     QList<QTextLayout::FormatRange> boldRuns;
     const QString text = plainText(label.text(), boldRuns, font);
-
-    e.layout = std::make_unique<QTextLayout>(text, font);
+    // A right-to-left layout swaps left and right for texts that read from right to left; a text in a
+    // left-to-right script keeps its own start, as a phone does.
+    // In a right-to-left layout a text that holds Arabic reads from right to left as a whole, even when it
+    // starts with a name in Latin letters.
+    const bool rightToLeft = mirrored ? hasArabic(e.text) : text.isRightToLeft();
+    TextAlign align = label.align;
+    if (mirrored && rightToLeft)
+        align = align == TextAlign::Left ? TextAlign::Right : align == TextAlign::Right ? TextAlign::Left : align;
     QTextOption opt;
     opt.setWrapMode(label.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    const Qt::Alignment h = label.align == TextAlign::Left    ? Qt::AlignLeft
-                            : label.align == TextAlign::Right ? Qt::AlignRight
-                                                              : Qt::AlignHCenter;
+    const Qt::Alignment h = align == TextAlign::Left    ? Qt::AlignLeft
+                            : align == TextAlign::Right ? Qt::AlignRight
+                                                        : Qt::AlignHCenter;
     opt.setAlignment(h | Qt::AlignAbsolute);
-    opt.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    e.layout->setTextOption(opt);
-    e.layout->setFormats(boldRuns);
-    e.layout->setCacheEnabled(true);
-    e.layout->beginLayout();
-    double y = 0;
-    for (QTextLine line = e.layout->createLine(); line.isValid(); line = e.layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+    opt.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+
+    // A text longer in one language than in another is made smaller until it fits its rect, down to
+    // half its size.
+    for (double scale = 1;; scale *= 0.9) {
+        font.setPixelSize(std::max(1, int(std::lround(label.fontSize * scale))));
+        e.layout = std::make_unique<QTextLayout>(text, font);
+        e.layout->setTextOption(opt);
+        QList<QTextLayout::FormatRange> runs = boldRuns;
+        for (auto& r : runs) {
+            QFont bf = font;
+            bf.setBold(true);
+            r.format.setFont(bf);
+        }
+        e.layout->setFormats(runs);
+        e.layout->setCacheEnabled(true);
+        e.layout->beginLayout();
+        double y = 0;
+        for (QTextLine line = e.layout->createLine(); line.isValid(); line = e.layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        e.layout->endLayout();
+        e.height = y;
+        if (maxHeight <= 0 || y <= maxHeight || scale < 0.55) break;
     }
-    e.layout->endLayout();
-    e.height = y;
     return e;
 }
 
@@ -355,7 +397,7 @@ double SceneRenderer::textHeight(const TextLabel& label) {
 void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) {
     const QColor c = toQColor(label.color());
     if (c.alpha() == 0) return;
-    TextEntry& e = layoutFor(label, rect.width());
+    TextEntry& e = layoutFor(label, rect.width(), label.scrolls ? 0 : rect.height());
     p.setPen(c);
     if (label.scrolls && e.height > rect.height()) {
         // A long text starts at the top and moves by the scroll offset, inside its rect.

@@ -42,7 +42,8 @@ private:
         std::string text;
         float fontSize = 0;
         double width = 0;
-        bool wrap = false, bold = false;
+        double maxHeight = 0;  // the rect's height the text is made to fit; 0 for none
+        bool wrap = false, bold = false, mirrored = false;
         TextAlign align = TextAlign::Center;
         std::unique_ptr<QTextLayout> layout;
         double height = 0;
@@ -57,8 +58,9 @@ private:
                      float radius);
     void drawCharacter(QPainter& p, const std::string& path, CharacterView view, const QRectF& rect, Color tint,
                        const QRectF& clip);
+    void drawNotice(QPainter& p, const std::string& text);
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
-    TextEntry& layoutFor(const TextLabel& label, double width);
+    TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);
     const Picture& picture(const std::string& path);
     const QImage& prepared(const std::string& path, const QImage& source, Color tint, QSize deviceSize);
 
@@ -67,6 +69,7 @@ private:
     std::map<std::tuple<std::string, std::uint32_t, int, int>, QImage> m_prepared;
     std::unordered_map<const TextLabel*, TextEntry> m_text;
     std::uint64_t m_drawCount = 0;
+    std::unique_ptr<SceneObject> m_noticeLabel;  // carries the label the notice is drawn with
 };
 
 }  // namespace host::render

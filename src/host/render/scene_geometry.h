@@ -32,13 +32,14 @@ inline QRectF rectOf(const SceneObject& o) {
 // its rect. `enter(object, rect)` returns false to skip the object's children; `leave(object)` runs
 // after them.
 template <class Enter, class Leave>
-void walkShown(SceneObject& o, QPointF parentCentre, Enter& enter, Leave& leave) {
+void walkShown(SceneObject& o, QPointF parentCentre, Enter& enter, Leave& leave, bool mirrored = false) {
     if (!o.activeSelf()) return;
+    mirrored = mirrored || o.rightToLeft;
     const Vec3 p = o.localPosition();
-    const QPointF centre(parentCentre.x() + p.x, parentCentre.y() - p.y);
+    const QPointF centre(parentCentre.x() + (mirrored ? -p.x : p.x), parentCentre.y() - p.y);
     const QRectF rect = rectAround(centre, o.size);
     if (enter(o, rect))
-        for (const auto& child : o.children()) walkShown(*child, centre, enter, leave);
+        for (const auto& child : o.children()) walkShown(*child, centre, enter, leave, mirrored);
     leave(o);
 }
 

@@ -77,11 +77,13 @@ Runner::Runner(engine::Engine& engine, RunnerOptions options, std::ostream& out,
     m_engine.localIncoming().setChooser([this] {
         if (!m_chosenFile.empty()) m_engine.localIncoming().handIn(m_chosenFile);
     });
+    m_engine.setLinkOpener([this](const std::string&) { return m_linksOpen; });
 }
 
 Runner::~Runner() {
     m_engine.localIncoming().setChooser({});
     m_engine.setEventSink({});
+    m_engine.setLinkOpener({});
 }
 
 void Runner::fail(const Command& c, const std::string& expected, const std::string& found) {
@@ -227,6 +229,7 @@ const std::vector<Runner::Verb>& Runner::verbs() {
         {"place", 4, 4, &Runner::place},
         {"set-pref", 2, 2, &Runner::setPref},
         {"ads", 1, 8, &Runner::ads},
+        {"links", 1, 1, &Runner::links},
         {"expect-log", 1, 1, &Runner::expectLog},
         {"expect-error", 1, 1, &Runner::expectLog},
         {"expect-no-log", 1, 1, &Runner::expectNoLog},
@@ -446,6 +449,12 @@ void Runner::ads(const Command& c) {
     for (std::size_t i = 0; i < c.args.size(); ++i) words.push_back(arg(c, i));
     const std::string problem = m_ads->apply(words);
     if (!problem.empty()) throw Malformed(problem);
+}
+
+void Runner::links(const Command& c) {
+    const std::string how = arg(c, 0);
+    if (how != "open" && how != "fail") throw Malformed("links takes open or fail");
+    m_linksOpen = how == "open";
 }
 
 void Runner::expectLog(const Command& c) {

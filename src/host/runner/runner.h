@@ -82,6 +82,7 @@ private:
     void place(const Command& c);
     void setPref(const Command& c);
     void ads(const Command& c);
+    void links(const Command& c);
     void expectLog(const Command& c);
     void expectNoLog(const Command& c);
     void expectCount(const Command& c);
@@ -118,6 +119,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     standins::AdsControl* m_ads = nullptr;
+    bool m_linksOpen = true;  // `links fail` makes every link fail to open, as on a phone without a browser
     std::function<std::string(const std::string&)> m_screenshot;
     HostScreen* m_host = nullptr;
     std::vector<std::string> m_events;

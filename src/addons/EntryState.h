@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// The label texts of an add-on's page buttons for where the add-on stands. The two labels may be
+// unset; `entry` is "selected" or "bonus".
+class EntryState : public Component {
+public:
+    static void describe(TypeBuilder<EntryState>& t);
+    TextLabel* download = nullptr;
+    TextLabel* install = nullptr;
+    std::string entry = "selected";
+
+    void onActivated() override;
+    void onFrame() override;
+
+private:
+    void write();
+    std::uint64_t m_seen = 0;
+    bool m_importing = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "addons/addon_stage.h"
+#include "platform/platform.h"
+
+// Tells where a pack stands on the install panels and the screens after them, and what to do next.
+// `entry`: "selected" (the add-on chosen in the catalogue), "bonus", or "all" (one line per pack).
+// `show`: "panel" (a line above the steps of an install panel) or "result" (a title and a text).
+class InstallStatus : public Component {
+public:
+    static void describe(TypeBuilder<InstallStatus>& t);
+    TextLabel* Title = nullptr;
+    TextLabel* Text = nullptr;
+    std::string entry = "selected";
+    std::string show = "result";
+
+    void onActivated() override;
+    void onFrame() override;
+
+private:
+    void write();
+    std::uint64_t m_seen = 0;
+    bool m_importing = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Where a pack of the catalogue stands, as the screens tell the user: entries 1 to 3 are the
+// add-ons, 4 is the bonus pack. Read from the unlock keys, app storage, the hand-overs of this run
+// and, where the platform can tell, what the game made of them.
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+enum class AddonStage { Locked, Missing, Ready, Handed, Importing, InGame, Refused };
+
+struct AddonStatus {
+    AddonStage stage = AddonStage::Locked;
+    HandoverOutcome outcome;  // the game's word on the latest hand-over, when there is one
+};
+
+constexpr int kBonusEntry = 4;
+
+AddonStatus addonStatus(int entry);
+// The entry a screen speaks of: "bonus" is the bonus pack, anything else the add-on chosen in the
+// catalogue; 0 when the selection is no add-on.
+int entryOfPage(const std::string& which);
+// The entry's name as the catalogue shows it.
+std::string addonName(int entry);
+// "locked", "missing", "ready", "handed", "importing", "ingame", "refused": the stage's part of
+// its text keys.
+const char* stageKey(AddonStage stage);
+
+// Counts changes the app itself makes to any pack (unlocks, copies, hand-overs), so that a screen
+// showing a pack's state knows when to look again.
+std::uint64_t& addonChanges();

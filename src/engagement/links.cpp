@@ -1,0 +1,8 @@
+#include "engagement/links.h"
+
+#include "catalogue/texts.h"
+#include "platform/platform.h"
+
+void openLinkOrSay(const std::string& url) {
+    if (!app().system().openLink(url)) app().system().showNotice(texts::get("notice.link"));
+}
