@@ -20,7 +20,9 @@
 #include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "engine/incoming.h"
@@ -163,6 +165,9 @@ public:
         std::uint64_t state = m_ads.drawnState(t) * 31 + std::uint64_t(t < m_noticeUntil);
         if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
         state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
+        // The app's own notice comes and goes on the engine's clock.
+        const std::string* notice = m_app.engine->notice();
+        state = state * 31 + (notice ? std::hash<std::string>{}(*notice) | 1 : 0);
         if (state != m_drawnState || m_redrawEveryFrame) {
             m_drawnState = state;
             update();
