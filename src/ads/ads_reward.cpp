@@ -10,6 +10,8 @@
 #include "platform/registry.h"
 #include "platform/text_forms.h"
 #include "skins/SaveSkin.h"
+#include "skins/SkinGift.h"
+#include "skins/skin_pack.h"
 
 using ads_support::onMainThread;
 
@@ -136,6 +138,11 @@ void ADS::OnRewardedImpression() {
         setShown(rewardFile, false);
         setShown(rewardFile_finish, false);
         if (const AddonEntry* addon = selectedAddon()) storeUnlock(this->*addon->key);
+        // Skin 1 comes with every add-on as a gift: it is the user's to send to the game too.
+        part("saving the gift skin", [] {
+            SkinGift::giftSaved();
+            skins::rememberUnlocked(1);
+        });
         part("the picture save", [this] { startRoutine("save1", save1()); });
         ++addonChanges();
         part("the toast", [this] { confirmUnlock("toast.addon"); });
@@ -157,6 +164,8 @@ void ADS::OnRewardedImpression() {
     for (bool* picked : skins) {
         if (!*picked) continue;
         setShown(reward1, false);
+        // The save goes by the skin picked last, and so does the unlock.
+        part("saving the skin unlock", [] { skins::rememberUnlocked(SaveSkin::skinNumber); });
         part("the skin save", [this] { StartSave1_9(); });
         *picked = false;
         part("the toast", [this] { confirmUnlock("toast.skin"); });

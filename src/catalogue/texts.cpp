@@ -31,7 +31,11 @@ std::span<const TextEntry> table(DisplayLanguage language) {
 }
 
 std::string get(std::string_view key) {
-    std::string_view text = find(table(displayLanguage()), key);
+    return get(key, displayLanguage());
+}
+
+std::string get(std::string_view key, DisplayLanguage language) {
+    std::string_view text = find(table(language), key);
     if (text.empty()) text = find(english(), key);
     return std::string(text);
 }

@@ -26,6 +26,8 @@ std::span<const TextEntry> table(DisplayLanguage language);
 
 // The text of the key in the display language.
 std::string get(std::string_view key);
+// The same in a given language (what the app writes for the game in every language at once).
+std::string get(std::string_view key, DisplayLanguage language);
 // The same with "{0}", "{1}", ... replaced by the arguments.
 std::string format(std::string_view key, std::initializer_list<std::string_view> args);
 // The key whose English text this is, or empty: scenes are written in English.

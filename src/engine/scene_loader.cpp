@@ -162,6 +162,12 @@ private:
                 fail(file, path, "", "fillMethod", "horizontal or vertical");
             im.fillMethod = method == "vertical" ? FillMethod::Vertical : FillMethod::Horizontal;
             im.cornerRadius = get<float>(file, path, j, "radius", 0.f);
+            const std::string view = get<std::string>(file, path, j, "character", "none");
+            if (view != "none" && view != "front" && view != "back")
+                fail(file, path, "", "character", "none, front or back");
+            im.character = view == "front"  ? CharacterView::Front
+                           : view == "back" ? CharacterView::Back
+                                            : CharacterView::None;
         }
         if (o.contains("rawImage")) {
             const auto& j = o["rawImage"];

@@ -46,6 +46,10 @@ private:
 
 enum class FillMethod { Horizontal, Vertical };
 
+// A picture that is a skin sheet of the game (64x64, or 64x32 of old) can be drawn as the character
+// it dresses, seen from the front or from behind, its outer layer over the inner one.
+enum class CharacterView { None, Front, Back };
+
 class Image : public Part {
 public:
     using Part::Part;
@@ -57,6 +61,7 @@ public:
     std::string picture;  // asset path, empty for a plain coloured panel
     FillMethod fillMethod = FillMethod::Horizontal;
     float cornerRadius = 0;
+    CharacterView character = CharacterView::None;
 
 private:
     float m_fill = 1;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine_test_support.h"
+#include "host/render/character_view.h"
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/runner/cli.h"
@@ -242,3 +243,118 @@ TEST_F(RenderTest, TheDrawnStateChangesWithEveryChangeThatShowsAndWithNothingEls
 }
 
 }  // namespace
+
+namespace {
+
+// A skin sheet whose every pixel says where it is: red = x * 4, green = y * 4, opaque; the outer layer's
+// faces are left clear but for the pixels a case sets.
+QImage codedSheet(int height = 64) {
+    QImage sheet(64, height, QImage::Format_ARGB32);
+    sheet.fill(Qt::transparent);
+    auto inner = [&](int x, int y, int w, int h) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) sheet.setPixelColor(i, j, QColor(i * 4, j * 4, 200));
+    };
+    inner(0, 0, 32, 16);                      // head
+    inner(0, 16, 56, 16);                     // right leg, body, right arm
+    if (height == 64) inner(16, 48, 32, 16);  // left leg, left arm
+    return sheet;
+}
+
+// Where the figure's block (fx, fy, w, h) comes from on the sheet; `mirrored` reads the sheet's
+// columns right to left.
+struct Block {
+    const char* what;
+    int fx, fy, w, h, sx, sy;
+    bool mirrored = false;
+};
+
+void expectBlocks(const QImage& figure, const QImage& sheet, std::initializer_list<Block> blocks) {
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.what);
+        for (int j = 0; j < b.h; ++j)
+            for (int i = 0; i < b.w; ++i) {
+                const int sx = b.mirrored ? b.sx + b.w - 1 - i : b.sx + i;
+                ASSERT_EQ(figure.pixelColor(b.fx + i, b.fy + j).rgba(), sheet.pixelColor(sx, b.sy + j).rgba())
+                    << "figure pixel " << b.fx + i << "," << b.fy + j;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(CharacterView, TheFrontShowsEachPartsFrontFaceWithTheRightArmOnThePicturesLeft) {
+    const QImage sheet = codedSheet();
+    const QImage figure = host::render::characterView(sheet, CharacterView::Front);
+    ASSERT_EQ(figure.size(), QSize(16, 32));
+    expectBlocks(figure, sheet,
+                 {{"head", 4, 0, 8, 8, 8, 8},
+                  {"body", 4, 8, 8, 12, 20, 20},
+                  {"right arm", 0, 8, 4, 12, 44, 20},
+                  {"left arm", 12, 8, 4, 12, 36, 52},
+                  {"right leg", 4, 20, 4, 12, 4, 20},
+                  {"left leg", 8, 20, 4, 12, 20, 52}});
+}
+
+TEST(CharacterView, TheBackShowsEachPartsBackFaceWithTheLeftArmOnThePicturesLeft) {
+    const QImage sheet = codedSheet();
+    const QImage figure = host::render::characterView(sheet, CharacterView::Back);
+    expectBlocks(figure, sheet,
+                 {{"head", 4, 0, 8, 8, 24, 8},
+                  {"body", 4, 8, 8, 12, 32, 20},
+                  {"left arm", 0, 8, 4, 12, 44, 52},
+                  {"right arm", 12, 8, 4, 12, 52, 20},
+                  {"left leg", 4, 20, 4, 12, 28, 52},
+                  {"right leg", 8, 20, 4, 12, 12, 20}});
+}
+
+TEST(CharacterView, TheOuterLayerCoversTheInnerOneWhereItIsNotClear) {
+    QImage sheet = codedSheet();
+    const QColor hat(10, 250, 10), sleeve(250, 10, 250), trouser(10, 10, 250, 128);
+    sheet.setPixelColor(41, 9, hat);      // hat, front face, second column and row
+    sheet.setPixelColor(60, 53, sleeve);  // left sleeve, back face
+    sheet.setPixelColor(4, 40, trouser);  // right trouser, front face, half see-through
+    const QImage front = host::render::characterView(sheet, CharacterView::Front);
+    const QImage back = host::render::characterView(sheet, CharacterView::Back);
+    EXPECT_EQ(front.pixelColor(5, 1).rgb(), hat.rgb());
+    EXPECT_EQ(front.pixelColor(6, 1).rgba(), sheet.pixelColor(10, 9).rgba()) << "clear outer pixels show the inner";
+    EXPECT_EQ(back.pixelColor(0, 9).rgb(), sleeve.rgb());
+    const QColor blended = front.pixelColor(4, 24);
+    const QColor under = sheet.pixelColor(4, 24);
+    EXPECT_NEAR(blended.blue(), (250 + under.blue()) / 2, 2) << "a half-clear outer pixel blends over the inner";
+    EXPECT_NEAR(blended.red(), (10 + under.red()) / 2, 2);
+}
+
+TEST(CharacterView, AnOldSheetMirrorsItsOneArmAndLegAndOtherShapesAreRefused) {
+    const QImage sheet = codedSheet(32);
+    const QImage figure = host::render::characterView(sheet, CharacterView::Front);
+    ASSERT_EQ(figure.size(), QSize(16, 32));
+    expectBlocks(figure, sheet,
+                 {{"right arm", 0, 8, 4, 12, 44, 20},
+                  {"left arm", 12, 8, 4, 12, 44, 20, true},
+                  {"left leg", 8, 20, 4, 12, 4, 20, true}});
+    EXPECT_EQ(host::render::characterView(sheet.scaled(128, 64), CharacterView::Back).size(), QSize(32, 64));
+    for (QSize bad : {QSize(64, 48), QSize(32, 32), QSize(100, 100)}) {
+        QImage other(bad, QImage::Format_ARGB32);
+        other.fill(Qt::red);
+        EXPECT_TRUE(host::render::characterView(other, CharacterView::Front).isNull())
+            << bad.width() << "x" << bad.height();
+    }
+}
+
+TEST_F(RenderTest, ASkinDrawnAsACharacterKeepsItsShapeAndSharpPixels) {
+    std::filesystem::create_directories(assets);
+    ASSERT_TRUE(codedSheet().save(QString::fromStdString(assets + "/skin.png")));
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#000000"}, "children": [
+      {"name": "Front", "position": [-270, 0], "size": [400, 400], "image": {"picture": "skin.png", "character": "front"}},
+      {"name": "Back", "position": [270, 0], "size": [400, 400], "image": {"picture": "skin.png", "character": "back"}}
+    ]}]})");
+    const QImage full = render();
+    // 400 high holds 12 device pixels per skin pixel (384 of the 400), centred: x 174..366, y 768..1152.
+    const QColor headFrontTopLeft(8 * 4, 8 * 4, 200), headBackTopLeft(24 * 4, 8 * 4, 200);
+    EXPECT_TRUE(near(full.pixelColor(222, 768), headFrontTopLeft)) << full.pixelColor(222, 768).name().toStdString();
+    EXPECT_TRUE(near(full.pixelColor(222 + 11, 768 + 11), headFrontTopLeft)) << "one skin pixel is 12 device pixels";
+    EXPECT_TRUE(near(full.pixelColor(222 + 12, 768), QColor(9 * 4, 8 * 4, 200))) << "and the next one is sharp";
+    EXPECT_TRUE(near(full.pixelColor(174 + 1, 768 + 1), Qt::black)) << "beside the head, the background";
+    EXPECT_TRUE(near(full.pixelColor(540 + 222, 768), headBackTopLeft));
+}

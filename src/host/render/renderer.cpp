@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "host/render/character_view.h"
 #include "host/render/gui.h"
 #include "host/render/scene_geometry.h"
 
@@ -200,6 +201,8 @@ void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, 
                     p.fillRect(part, c);
                 }
             }
+        } else if (im->character != CharacterView::None) {
+            drawCharacter(p, im->picture, im->character, rect, im->color(), part);
         } else {
             drawPicture(p, im->picture, rect, im->color(), part, radius);
         }
@@ -246,6 +249,31 @@ void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRec
         p.drawImage(QPointF(std::round(dev.x()), std::round(dev.y())), img);
     }
     p.restore();
+}
+
+void SceneRenderer::drawCharacter(QPainter& p, const std::string& path, CharacterView view, const QRectF& rect,
+                                  Color tintColor, const QRectF& clip) {
+    const std::string key = path + (view == CharacterView::Front ? "#front" : "#back");
+    auto it = m_pictures.find(key);
+    if (it == m_pictures.end()) {
+        Picture figure{characterView(picture(path).image, view)};
+        if (figure.image.isNull() && !picture(path).image.isNull())
+            m_engine.log().error("Picture " + path + " is not a skin sheet; drawn as a placeholder");
+        it = m_pictures.emplace(key, std::move(figure)).first;
+    }
+    // The figure keeps its shape in the middle of the rect, at a whole number of device pixels per skin
+    // pixel where it is large enough, so every skin pixel is drawn the same size.
+    QRectF fit = rect;
+    const QImage& img = it->second.image;
+    if (!img.isNull()) {
+        const QRectF dev = p.worldTransform().mapRect(rect);
+        double k = std::min(dev.width() / img.width(), dev.height() / img.height());
+        if (k >= 1) k = std::floor(k);
+        const double sx = p.worldTransform().m11(), sy = p.worldTransform().m22();
+        const double w = img.width() * k / sx, h = img.height() * k / sy;
+        fit = QRectF(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h);
+    }
+    drawPicture(p, key, fit, tintColor, clip, 0);
 }
 
 namespace {

@@ -56,6 +56,8 @@ private:
     void drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject* focused);
     void drawPicture(QPainter& p, const std::string& path, const QRectF& rect, Color tint, const QRectF& clip,
                      float radius);
+    void drawCharacter(QPainter& p, const std::string& path, CharacterView view, const QRectF& rect, Color tint,
+                       const QRectF& clip);
     void drawNotice(QPainter& p, const std::string& text);
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
     TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);

@@ -1,0 +1,105 @@
+#include "skins/SkinPack.h"
+
+#include <exception>
+
+#include "addons/AndroidContentOpenerWrapper.h"
+#include "catalogue/texts.h"
+#include "skins/skin_pack.h"
+#include "skins/skin_saves.h"
+
+namespace {
+
+HandoverOutcome latestOutcome() {
+    return app().handovers().latest(skins::kSkinPackFile, texts::languageCode());
+}
+
+}  // namespace
+
+void SkinPack::describe(TypeBuilder<SkinPack>& t) {
+    t.field("sendButton", &SkinPack::sendButton);
+    t.field("outcome", &SkinPack::outcome);
+    t.field("outcomeTitle", &SkinPack::outcomeTitle);
+    t.field("outcomeText", &SkinPack::outcomeText);
+    t.op("SendToGame", &SkinPack::SendToGame);
+    t.op("CloseOutcome", &SkinPack::CloseOutcome);
+    t.routine("SendSkinPack", &SkinPack::SendSkinPack);
+}
+
+void SkinPack::onActivated() {
+    setShown(sendButton, !skins::unlockedSkins().empty());
+    // An outcome left open when the user went elsewhere is old news on coming back.
+    if (!m_sending) setShown(outcome, false);
+}
+
+void SkinPack::SendToGame() {
+    if (m_sending) return;
+    if (skins::unlockedSkins().empty()) {
+        // The button is hidden then; a call from elsewhere changes nothing.
+        setShown(sendButton, false);
+        return;
+    }
+    startRoutine("SendSkinPack", SendSkinPack());
+}
+
+void SkinPack::CloseOutcome() {
+    setShown(outcome, false);
+}
+
+void SkinPack::tell(const std::string& title, const std::string& text) {
+    if (outcomeTitle) outcomeTitle->setText(title);
+    if (outcomeText) outcomeText->setText(text);
+    setShown(outcome, true);
+}
+
+Routine SkinPack::SendSkinPack() {
+    m_sending = true;
+    tell(texts::get("skinpack.send"), texts::get("skinpack.sending"));
+    // A later hand-over has a higher serial: what the platform knew before is not this pack's outcome.
+    const std::uint64_t before = latestOutcome().serial;
+    Files& files = app().files();
+    std::vector<skins::SkinPicture> pictures;
+    bool readAll = true;
+    for (int k : skins::unlockedSkins()) {
+        AssetRequest request(files.join(files.assetsPath(), skins::pictureName(k)));
+        co_await request;
+        if (request.isNetworkError() || request.isHttpError()) {
+            app().log().info(request.error());
+            readAll = false;
+        } else {
+            const ByteView png = request.data();
+            pictures.push_back({k, std::vector<std::uint8_t>(png.begin(), png.end())});
+        }
+        request.release();
+    }
+    const std::string path = files.join(files.storagePath(), skins::kSkinPackFile);
+    bool handed = false;
+    if (readAll) {
+        try {
+            files.writeAll(path, skins::buildSkinPack(pictures));
+            app().log().info("Skin pack with " + std::to_string(pictures.size()) + " skins, version " +
+                             skins::versionText(pictures.size()));
+            AndroidContentOpenerWrapper::OpenContent(path);
+            handed = true;
+        } catch (const std::exception& e) {
+            app().log().error(std::string("Skin pack not handed to the game: ") + e.what());
+        }
+    }
+    if (!handed) {
+        m_sending = false;
+        tell(texts::get("skinpack.failed.title"), texts::get("skinpack.failed.text"));
+        co_return;
+    }
+    // The desktop's opener imports the pack and reports it; a phone's game does it out of sight.
+    co_await WaitUntil{[] { return latestOutcome().state != HandoverOutcome::State::Pending; }};
+    m_sending = false;
+    const HandoverOutcome o = latestOutcome();
+    if (o.state != HandoverOutcome::State::Done || o.serial <= before) {
+        tell(texts::get("skinpack.sent.title"), texts::get("skinpack.sent.text"));
+        co_return;
+    }
+    std::string words = o.reason;
+    for (const PackOutcome& p : o.packs) words += (words.empty() ? "" : "\n") + p.words;
+    tell(o.headline, words);
+}
+
+REGISTER_COMPONENT(SkinPack)

@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/platform.h"
+
+// The skin screen's way to the game: puts every unlocked skin into one skin pack in app storage,
+// hands it to the game as Install does with an add-on, and shows what became of it.
+class SkinPack : public Component {
+public:
+    static void describe(TypeBuilder<SkinPack>& t);
+
+    SceneObject* sendButton = nullptr;  // shown once a skin is unlocked
+    SceneObject* outcome = nullptr;     // the panel that tells what happened
+    TextLabel* outcomeTitle = nullptr;
+    TextLabel* outcomeText = nullptr;
+
+    void onActivated() override;
+    void SendToGame();
+    void CloseOutcome();
+
+private:
+    Routine SendSkinPack();
+    void tell(const std::string& title, const std::string& text);
+    bool m_sending = false;  // one pack at a time: a second tap while one is made does nothing
+};

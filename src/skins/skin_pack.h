@@ -1,0 +1,36 @@
+#pragma once
+// The skins a user has unlocked, kept across runs, and the skin pack that hands them to the game in
+// one file. The pack keeps one identity for good and its version counts the skins in it, so each
+// skin added makes a pack the game takes in place of the one it has.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace skins {
+
+inline constexpr const char* kSkinPackFile = "brevoxskins.mcpack";
+inline constexpr const char* kSkinPackUuid = "6ff84180-08d9-4242-8716-c63e6aab2898";
+inline constexpr const char* kSkinModuleUuid = "222ca895-cdef-4da6-af25-b7b996af4fe0";
+
+// Preference key that marks skin k (1..9) unlocked: "Skin1" .. "Skin9".
+std::string unlockKey(int k);
+// Marks skin k unlocked for good; a number outside 1..9 is ignored.
+void rememberUnlocked(int k);
+// The unlocked skins, in number order.
+std::vector<int> unlockedSkins();
+
+struct SkinPicture {
+    int number = 0;  // 1..9
+    std::vector<std::uint8_t> png;
+};
+
+// The pack's version: [1, 0, number of skins]. It only grows, as skins are never locked again.
+std::string versionText(std::size_t skinCount);
+
+// The .mcpack of these skins: manifest.json (format 1, one skin_pack module), skins.json, the pictures
+// under their own names, and the pack's and skins' names in every language the app speaks.
+std::vector<std::uint8_t> buildSkinPack(const std::vector<SkinPicture>& skins);
+
+}  // namespace skins
