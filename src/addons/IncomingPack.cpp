@@ -243,8 +243,11 @@ void IncomingPack::onFrame() {
     if (!m_waitingFor.empty()) showOutcome();
     // One file at a time, each with its own explanation: the next waits until the user has closed
     // the panel (several files dropped at once are explained one after the other).
-    IncomingFile file;
-    if (!(panel && panel->activeSelf()) && app().incoming().take(file)) receive(file);
+    if (!(panel && panel->activeSelf()) && app().incoming().take(m_next)) {
+        IncomingFile file = std::move(m_next);
+        m_next = {};
+        receive(file);
+    }
 }
 
 void IncomingPack::receive(IncomingFile& file) {

@@ -35,6 +35,7 @@ public:
 
 private:
     void receive(IncomingFile& file);
+    IncomingFile m_next;  // filled by the platform when a file has come in
     void show(const std::string& heading, const std::string& text);
     void showOutcome();
 

@@ -79,12 +79,14 @@ void LocalIncoming::handIn(const std::string& path) {
         IncomingFile f = readIncomingFile(path, m_limit);
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(f));
+        m_queued.store(m_queue.size(), std::memory_order_release);
         return;
     }
     m_readers.emplace_back([this, path, limit = m_limit] {
         IncomingFile f = readIncomingFile(path, limit);
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(f));
+        m_queued.store(m_queue.size(), std::memory_order_release);
     });
 }
 
@@ -95,10 +97,12 @@ void LocalIncoming::waitIdle() {
 }
 
 bool LocalIncoming::take(IncomingFile& out) {
+    if (m_queued.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard lock(m_mutex);
     if (m_queue.empty()) return false;
     out = std::move(m_queue.front());
     m_queue.pop_front();
+    m_queued.store(m_queue.size(), std::memory_order_release);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Files handed to the app on this machine: a path from the command line, a drop onto the window or
 // the desktop's file chooser. Each is read whole (up to the limit) and queued for the app.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -45,6 +46,7 @@ private:
     std::function<void()> m_chooser;
     std::mutex m_mutex;
     std::deque<IncomingFile> m_queue;
+    std::atomic<std::size_t> m_queued{0};  // lets the app's look every frame skip the lock
     std::vector<std::thread> m_readers;
 };
 

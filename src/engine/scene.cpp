@@ -107,6 +107,9 @@ bool Scene::cancelTopDialog() {
 }
 
 void Scene::cancelOrphanDialogs() {
+    // A dialog is orphaned only by something being hidden.
+    if (SceneObject::activeChanges() == m_dialogsCheckedAt) return;
+    m_dialogsCheckedAt = SceneObject::activeChanges();
     for (const DialogLayer& d : m_dialogs) {
         if (d.owners.empty() || !d.layer->activeSelf()) continue;
         if (std::none_of(d.owners.begin(), d.owners.end(), [](const SceneObject* o) { return o->activeInHierarchy(); }))
@@ -168,9 +171,18 @@ void Scene::activated(SceneObject& root) {
 }
 
 void Scene::runFrameHooks() {
+    // Who is active is worked out again only after something was shown or hidden; a hook that shows
+    // or hides something makes the rest of this frame ask each object afresh.
+    if (m_frameActiveAt != SceneObject::activeChanges() || m_frameActive.size() != m_frameList.size()) {
+        m_frameActive.resize(m_frameList.size());
+        for (std::size_t i = 0; i < m_frameList.size(); ++i)
+            m_frameActive[i] = m_frameList[i]->sceneObject()->activeInHierarchy();
+        m_frameActiveAt = SceneObject::activeChanges();
+    }
     for (std::size_t i = 0; i < m_frameList.size(); ++i) {
         Component* c = m_frameList[i];
-        if (!c->sceneObject()->activeInHierarchy()) continue;
+        const bool known = m_frameActiveAt == SceneObject::activeChanges() && i < m_frameActive.size();
+        if (!(known ? m_frameActive[i] != 0 : c->sceneObject()->activeInHierarchy())) continue;
         guarded(*c, "onFrame", [c] { c->onFrame(); });
     }
 }

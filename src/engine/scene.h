@@ -105,6 +105,8 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     std::vector<Component*> m_order;
     std::vector<Component*> m_frameList;
+    std::vector<char> m_frameActive;  // m_frameList's objects active in the hierarchy, as of:
+    std::uint64_t m_frameActiveAt = ~std::uint64_t{0};
     std::vector<std::unique_ptr<Running>> m_running;  // slots; null once ended
     std::vector<Timed> m_timed;                       // min-heap
     std::vector<Running*> m_other;                    // condition and request waits
@@ -112,6 +114,7 @@ private:
     std::vector<Timed> m_due, m_dueSpare;             // scratch: timed waits over this frame
     std::vector<Delayed> m_delayed;
     std::vector<DialogLayer> m_dialogs;
+    std::uint64_t m_dialogsCheckedAt = ~std::uint64_t{0};
     std::uint64_t m_seq = 0;
     std::size_t m_live = 0;
     std::vector<std::size_t> m_freeSlots;

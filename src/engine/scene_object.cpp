@@ -24,6 +24,7 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::setActive(bool active) {
     if (m_active == active) return;
+    ++s_activeChanges;
     const bool parentActive = !m_parent || m_parent->activeInHierarchy();
     m_active = active;
     if (!active || !parentActive) return;

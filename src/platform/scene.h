@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects and the parts they may carry. The engine owns them; components hold plain pointers
 // that stay valid for the life of the scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,9 @@ public:
     // Shows or hides the object; components of objects that become active in the hierarchy get
     // onActivated().
     void setActive(bool active);
+    // Counts every change of any object's own flag, so that a check of who is shown can be skipped
+    // while nothing changed.
+    static std::uint64_t activeChanges() { return s_activeChanges; }
 
     Vec3 localPosition() const { return m_position; }
     void setLocalPosition(Vec3 p) { m_position = p; }
@@ -145,7 +149,10 @@ public:
     RawImage& addRawImage();
     Button& addButton();
     void attach(Component* c) { m_components.push_back(c); }
-    void setActiveQuiet(bool active) { m_active = active; }
+    void setActiveQuiet(bool active) {
+        if (m_active != active) ++s_activeChanges;
+        m_active = active;
+    }
     struct Hooks {
         virtual void activated(SceneObject& root) = 0;  // root became active in the hierarchy
         virtual ~Hooks() = default;
@@ -164,6 +171,7 @@ private:
     std::unique_ptr<Button> m_button;
     std::vector<Component*> m_components;
     Hooks* m_hooks = nullptr;  // set on the root; children ask their root
+    static inline std::uint64_t s_activeChanges = 0;
 };
 
 // Shows or hides a scene reference that may be unset; for a part, the object that carries it.

@@ -24,11 +24,14 @@ void DeliveryThread::hand(std::function<void()> job) {
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        ++m_outstanding;
     }
     m_wake.notify_one();
 }
 
 void DeliveryThread::waitIdle() {
+    // Asked every frame on the virtual clock; nearly always nothing is on its way.
+    if (m_outstanding.load() == 0) return;
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 }
@@ -48,6 +51,7 @@ void DeliveryThread::run() {
             // A callback that throws must not take the SDK's thread down; the phone SDK ignores it too.
         }
         job = nullptr;  // whatever the job holds goes on this thread, before the main thread is told
+        --m_outstanding;
         lock.lock();
         m_busy = false;
         if (m_jobs.empty()) m_idle.notify_all();

@@ -3,6 +3,7 @@
 // clock; every callback and ad event is delivered from the stand-in's own thread, as the phone SDK may
 // do, so the app's hand-over to the main thread is exercised. Everything else (the SDK calls, the
 // script's controls, the presenter) happens on the main thread.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,6 +42,7 @@ private:
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false;
     bool m_stop = false;
+    std::atomic<int> m_outstanding{0};  // handed and not yet delivered
     std::thread m_thread;
 };
 

@@ -115,6 +115,7 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_jobs.push_back([game = m_game] { packs::Importer(game).recover(); });
+        ++m_outstanding;
     }
     m_wake.notify_one();
 }
@@ -145,6 +146,7 @@ void ContentOpener::worker() {
         m_busy = true;
         lock.unlock();
         job();
+        --m_outstanding;
         lock.lock();
         m_busy = false;
         if (m_jobs.empty()) m_idle.notify_all();
@@ -154,6 +156,8 @@ void ContentOpener::worker() {
 }
 
 void ContentOpener::waitIdle() {
+    // Headless runs ask every frame; nearly always there is nothing under way.
+    if (m_outstanding.load() == 0) return;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_idle.wait(lock, [this] { return m_stop || (m_jobs.empty() && !m_busy); });
 }
@@ -209,6 +213,7 @@ void ContentOpener::open(const std::string& path) {
     }
     const std::uint64_t serial = m_board->begin(name);
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_outstanding;
     m_jobs.push_back([this, real, name, serial, limits = m_limits] {
         packs::Importer importer(m_game, limits);
         auto outcome = std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel));

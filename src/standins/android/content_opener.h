@@ -90,6 +90,7 @@ private:
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false, m_stop = false;
     std::atomic<bool> m_cancel{false};
+    std::atomic<int> m_outstanding{0};  // imports asked for and not yet run
     std::thread m_thread;
 };
 
