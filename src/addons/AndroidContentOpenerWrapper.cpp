@@ -1,6 +1,7 @@
 #include "addons/AndroidContentOpenerWrapper.h"
 
 #include "addons/addon_stage.h"
+#include "platform/android.h"
 #include "platform/services.h"
 
 void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath) {

@@ -2,6 +2,7 @@
 
 #include "addons/addon_stage.h"
 #include "catalogue/texts.h"
+#include "platform/scene.h"
 
 namespace {
 

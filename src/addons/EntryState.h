@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 // The label texts of an add-on's page buttons for where the add-on stands. The two labels may be
 // unset; `entry` is "selected" or "bonus".

@@ -2,6 +2,11 @@
 
 #include "addons/AndroidContentOpenerWrapper.h"
 #include "catalogue/language.h"
+#include "platform/handover.h"
+#include "platform/incoming.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/types.h"
 
 namespace {
 

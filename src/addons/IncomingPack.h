@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/incoming.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 class IncomingPack : public Component {
 public:

@@ -2,6 +2,10 @@
 
 #include "catalogue/language.h"
 #include "config/Script.h"
+#include "platform/handover.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/types.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 // where the game imports out of the app's sight), nothing is shown.
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 class InstallOutcome : public Component {
 public:

@@ -1,6 +1,8 @@
 #include "addons/InstallStatus.h"
 
 #include "catalogue/texts.h"
+#include "platform/handover.h"
+#include "platform/scene.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "addons/addon_stage.h"
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 // Tells where a pack stands on the install panels and the screens after them, and what to do next.
 // `entry`: "selected" (the add-on chosen in the catalogue), "bonus", or "all" (one line per pack).

@@ -4,6 +4,8 @@
 #include "catalogue/SelectMod.h"
 #include "catalogue/texts.h"
 #include "config/Script.h"
+#include "platform/handover.h"
+#include "platform/services.h"
 
 namespace {
 

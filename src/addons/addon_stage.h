@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/handover.h"
 
 enum class AddonStage { Locked, Missing, Ready, Handed, Importing, InGame, Refused };
 

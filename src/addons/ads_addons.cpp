@@ -7,6 +7,9 @@
 #include "core/ADS.h"
 #include "platform/asset_request.h"
 #include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/services.h"
 
 void ADS::describeAddons(TypeBuilder<ADS>& t) {
     t.field("rewardFile", &ADS::rewardFile);

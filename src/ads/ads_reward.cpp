@@ -8,6 +8,8 @@
 #include "config/Script.h"
 #include "core/ADS.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/services.h"
 #include "platform/text_forms.h"
 #include "skins/SaveSkin.h"
 #include "skins/SkinGift.h"

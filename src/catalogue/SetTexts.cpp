@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "catalogue/texts.h"
+#include "platform/scene.h"
 
 void SetTexts::describe(TypeBuilder<SetTexts>&) {}
 

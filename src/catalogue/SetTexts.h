@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
 
 // Puts every text of its object's part of the scene into the display language when the scene
 // starts, and lays that part out from right to left for Arabic. The scene gives its labels their

@@ -1,7 +1,7 @@
 #include "engagement/links.h"
 
 #include "catalogue/texts.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 void openLinkOrSay(const std::string& url) {
     if (!app().system().openLink(url)) app().system().showNotice(texts::get("notice.link"));

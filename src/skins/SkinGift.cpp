@@ -1,6 +1,8 @@
 #include "skins/SkinGift.h"
 
 #include "catalogue/texts.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 namespace {
 constexpr double kShownSeconds = 3;

@@ -1,5 +1,8 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // Tells the user about the skin that an add-on's unlock saves into the gallery as a gift. The reward
 // arrives while the ad is still on screen, so the toast waits until the ad has closed.

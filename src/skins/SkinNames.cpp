@@ -1,6 +1,7 @@
 #include "skins/SkinNames.h"
 
 #include "catalogue/texts.h"
+#include "platform/scene.h"
 #include "skins/SaveSkin.h"
 
 void SkinNames::describe(TypeBuilder<SkinNames>& t) {

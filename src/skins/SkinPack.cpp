@@ -4,6 +4,12 @@
 
 #include "addons/AndroidContentOpenerWrapper.h"
 #include "catalogue/texts.h"
+#include "platform/asset_request.h"
+#include "platform/handover.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/types.h"
 #include "skins/skin_pack.h"
 #include "skins/skin_saves.h"
 

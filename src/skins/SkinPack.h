@@ -1,5 +1,8 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
 
 // The skin screen's way to the game: puts every unlocked skin into one skin pack in app storage,
 // hands it to the game as Install does with an add-on, and shows what became of it.

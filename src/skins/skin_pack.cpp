@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "catalogue/texts.h"
-#include "platform/platform.h"
+#include "platform/services.h"
+#include "platform/types.h"
 #include "skins/pack_archive.h"
 #include "skins/skin_saves.h"
 

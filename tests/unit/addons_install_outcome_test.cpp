@@ -5,6 +5,9 @@
 #include "addons/InstallOutcome.h"
 #include "config/Script.h"
 #include "engine_test_support.h"
+#include "platform/handover.h"
+#include "platform/scene.h"
+#include "platform/types.h"
 
 using namespace testing_support;
 

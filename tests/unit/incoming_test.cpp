@@ -9,6 +9,9 @@
 
 #include "addons/IncomingPack.h"
 #include "engine_test_support.h"
+#include "platform/handover.h"
+#include "platform/incoming.h"
+#include "platform/services.h"
 #include "standins/android/desktop_bridge.h"
 #include "standins/standins.h"
 

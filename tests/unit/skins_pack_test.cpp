@@ -8,6 +8,7 @@
 
 #include "addons_fixture.h"
 #include "catalogue/texts.h"
+#include "platform/handover.h"
 #include "skins/SkinPack.h"
 #include "skins/pack_archive.h"
 #include "skins/skin_pack.h"

@@ -17,6 +17,7 @@
 #include "catalogue/SelectMod.h"
 #include "config/Script.h"
 #include "engine_test_support.h"
+#include "platform/handover.h"
 
 using testing_support::EngineTest;
 using testing_support::writeText;
