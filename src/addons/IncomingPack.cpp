@@ -121,22 +121,6 @@ const Words& words() {
     return kEnglish;
 }
 
-const char* languageCode() {
-    switch (displayLanguage()) {
-        case DisplayLanguage::Russian:
-            return "ru";
-        case DisplayLanguage::Spanish:
-            return "es";
-        case DisplayLanguage::Portuguese:
-            return "pt";
-        case DisplayLanguage::Arabic:
-            return "ar";
-        case DisplayLanguage::English:
-            break;
-    }
-    return "en";
-}
-
 std::string putIn(std::string text, const std::string& key, const std::string& value) {
     for (auto p = text.find(key); p != std::string::npos; p = text.find(key, p + value.size()))
         text.replace(p, key.size(), value);
@@ -289,7 +273,7 @@ void IncomingPack::receive(IncomingFile& file) {
     }
     Bytes().swap(file.bytes);
     app().log().info("Incoming file stored: " + path);
-    m_serialBefore = app().handovers().latest(name, languageCode()).serial;
+    m_serialBefore = app().handovers().latest(name, ::languageCode(displayLanguage())).serial;
     m_waitingFor = name;
     m_shown = shown;
     try {
@@ -305,7 +289,7 @@ void IncomingPack::receive(IncomingFile& file) {
 
 void IncomingPack::showOutcome() {
     const Words& w = words();
-    const HandoverOutcome o = app().handovers().latest(m_waitingFor, languageCode());
+    const HandoverOutcome o = app().handovers().latest(m_waitingFor, ::languageCode(displayLanguage()));
     if (o.state == HandoverOutcome::State::Unknown) {
         // The game imports it out of the app's sight, as on a phone.
         show(w.handedOver, putIn(w.handedOverText, "NAME", m_waitingFor));

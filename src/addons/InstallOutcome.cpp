@@ -30,22 +30,6 @@ CardWords cardWords(DisplayLanguage l) {
     return {"Importing into the game…", "OK"};
 }
 
-const char* languageCode(DisplayLanguage l) {
-    switch (l) {
-        case DisplayLanguage::Russian:
-            return "ru";
-        case DisplayLanguage::Spanish:
-            return "es";
-        case DisplayLanguage::Portuguese:
-            return "pt";
-        case DisplayLanguage::Arabic:
-            return "ar";
-        case DisplayLanguage::English:
-            break;
-    }
-    return "en";
-}
-
 Color titleColour(const HandoverOutcome& o) {
     if (o.state != HandoverOutcome::State::Done) return {0.106f, 0.165f, 0.227f, 1};  // the app's ink
     if (o.ok) return {0.15f, 0.55f, 0.27f, 1};

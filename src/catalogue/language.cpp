@@ -10,3 +10,19 @@ DisplayLanguage displayLanguage() {
     if (code == "ar") return DisplayLanguage::Arabic;
     return DisplayLanguage::English;
 }
+
+const char* languageCode(DisplayLanguage language) {
+    switch (language) {
+        case DisplayLanguage::Russian:
+            return "ru";
+        case DisplayLanguage::Spanish:
+            return "es";
+        case DisplayLanguage::Portuguese:
+            return "pt";
+        case DisplayLanguage::Arabic:
+            return "ar";
+        case DisplayLanguage::English:
+            break;
+    }
+    return "en";
+}

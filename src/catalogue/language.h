@@ -7,3 +7,7 @@ enum class DisplayLanguage { Russian, Spanish, Portuguese, Arabic, English };
 // Russian, Spanish, Portuguese and Arabic are tested in that order; any other language, and one the
 // platform cannot tell, gives English.
 DisplayLanguage displayLanguage();
+
+// The two-letter code of a display language ("en", "ru", "es", "pt", "ar"), as the platform's
+// outcome words and the text tables take it.
+const char* languageCode(DisplayLanguage language);

@@ -68,19 +68,7 @@ std::string_view keyOfEnglish(std::string_view english) {
 }
 
 const char* languageCode() {
-    switch (displayLanguage()) {
-        case DisplayLanguage::Russian:
-            return "ru";
-        case DisplayLanguage::Spanish:
-            return "es";
-        case DisplayLanguage::Portuguese:
-            return "pt";
-        case DisplayLanguage::Arabic:
-            return "ar";
-        case DisplayLanguage::English:
-            break;
-    }
-    return "en";
+    return ::languageCode(displayLanguage());
 }
 
 bool rightToLeft() {
