@@ -32,6 +32,8 @@ export const world = { afterEvents: {
 } };
 export const system = { run(f) { f(); } };
 `);
+// The game loads its scripts as ES modules; say so for node versions that do not guess it.
+fs.writeFileSync(path.join(dir, "package.json"), JSON.stringify({ type: "module" }));
 fs.copyFileSync(script, path.join(dir, "main.js"));
 const { state, dimension } = await import(pathToFileURL(path.join(server, "index.js")).href);
 await import(pathToFileURL(path.join(dir, "main.js")).href);

@@ -47,7 +47,8 @@ def main(argv):
     mct, packs = argv[1], argv[2:]
     if not os.access(mct, os.X_OK):
         # install-deps leaves this note when the npm registry could not be reached at all.
-        unreachable = os.path.join(os.path.dirname(mct), "..", "..", "registry-out-of-reach")
+        # (normalised first: node_modules/.bin does not exist then, and the system would not step out of it)
+        unreachable = os.path.normpath(os.path.join(os.path.dirname(mct), "..", "..", "registry-out-of-reach"))
         if os.path.exists(unreachable):
             with open(unreachable, encoding="utf-8") as f:
                 why = f.read().strip()
