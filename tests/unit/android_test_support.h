@@ -94,6 +94,26 @@ inline nlohmann::json dependsOn(const std::string& uuid, nlohmann::json version 
     return {{"uuid", uuid}, {"version", version}};
 }
 
+// The behaviour pack and its resource pack that the importer's tests build their packs from.
+namespace pack_pair {
+inline const std::string kBp = "9526efc3-7fcb-4887-84c2-d6c5e932294e";
+inline const std::string kBpMod = "5f25ad4f-7198-4bfe-b388-4dd12bff4f6b";
+inline const std::string kRp = "beb6e07f-5583-4189-bc08-cd3e7e1dd62e";
+inline const std::string kRpMod = "d057f3e3-081f-481e-a41f-07dc56a5a90c";
+
+inline nlohmann::json rp(nlohmann::json version = {1, 0, 0}) {
+    return manifestJson(2, "Test RP", kRp, "resources", kRpMod, version);
+}
+inline nlohmann::json bp(nlohmann::json version = {1, 0, 0}) {
+    nlohmann::json m = manifestJson(2, "Test BP", kBp, "data", kBpMod, version);
+    m["dependencies"] = nlohmann::json::array({dependsOn(kRp, version)});
+    return m;
+}
+inline std::string text(const nlohmann::json& j) {
+    return j.dump(2);
+}
+}  // namespace pack_pair
+
 class AndroidTest : public EngineTest, public standins::Presenter {
 protected:
     void SetUp() override {

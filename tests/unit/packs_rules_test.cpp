@@ -6,29 +6,15 @@
 #include "packs/packs.h"
 
 using namespace testing_support;
+using namespace testing_support::pack_pair;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBp = "9526efc3-7fcb-4887-84c2-d6c5e932294e";
-const std::string kBpMod = "5f25ad4f-7198-4bfe-b388-4dd12bff4f6b";
-const std::string kRp = "beb6e07f-5583-4189-bc08-cd3e7e1dd62e";
-const std::string kRpMod = "d057f3e3-081f-481e-a41f-07dc56a5a90c";
 const std::string kOther = "416fe633-61fd-4248-be92-9acefecc448b";
 const std::string kOtherMod = "66a452fd-18c8-4335-a162-6d1b47f8b40a";
 
-json rp(json version = {1, 0, 0}) {
-    return manifestJson(2, "Test RP", kRp, "resources", kRpMod, version);
-}
-json bp(json version = {1, 0, 0}) {
-    json m = manifestJson(2, "Test BP", kBp, "data", kBpMod, version);
-    m["dependencies"] = json::array({dependsOn(kRp, version)});
-    return m;
-}
-std::string text(const json& j) {
-    return j.dump(2);
-}
 std::string addon(const json& b, const json& r) {
     return zipBytes({{"TestBP/manifest.json", text(b)},
                      {"TestBP/items/x.json", "{}"},
