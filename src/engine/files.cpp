@@ -60,7 +60,7 @@ std::string folderOf(const std::string& path) {
 
 // Large files are handed to the disk piece by piece while the rest is still being written, so that
 // the final sync has little left to wait for.
-constexpr std::size_t kWritebackPiece = 16u << 20;
+constexpr std::size_t kWritebackPiece = 4u << 20;
 
 }  // namespace
 
@@ -81,7 +81,9 @@ StagedFile::StagedFile(const std::string& target, ByteView bytes, Durability dur
     const bool synced = durability == Durability::Synced;
     std::size_t done = 0, handed = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        // A synced write goes in pieces, each handed to the disk as soon as it is written.
+        const std::size_t want = synced ? std::min(kWritebackPiece, bytes.size() - done) : bytes.size() - done;
+        const ssize_t n = ::write(fd, bytes.data() + done, want);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) fail(n < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(n);

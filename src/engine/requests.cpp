@@ -6,10 +6,12 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -17,6 +19,48 @@
 
 #include "engine.h"
 #include "files.h"
+
+namespace detail {
+
+namespace {
+constexpr std::size_t kHugePage = 2u << 20;
+constexpr std::size_t kOwnMappingFrom = 8u << 20;
+}  // namespace
+
+bool FileBody::allocate(std::size_t size) {
+    reset();
+    if (size >= kOwnMappingFrom) {
+        // One huge page more than needed, so that the body can start on a huge-page boundary.
+        const std::size_t length = size + kHugePage;
+        void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return false;
+        const auto start = (reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+#ifdef MADV_HUGEPAGE
+        ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);  // a hint; without it the pages are small
+#endif
+        m_mapped = p;
+        m_mappedSize = length;
+        m_data = reinterpret_cast<std::uint8_t*>(start);
+        m_size = size;
+        return true;
+    }
+    m_data = new (std::nothrow) std::uint8_t[size ? size : 1];
+    if (!m_data) return false;
+    m_size = size;
+    return true;
+}
+
+void FileBody::reset() {
+    if (m_mapped)
+        ::munmap(m_mapped, m_mappedSize);
+    else
+        delete[] m_data;
+    m_data = nullptr;
+    m_mapped = nullptr;
+    m_size = m_mappedSize = 0;
+}
+
+}  // namespace detail
 
 namespace engine {
 
@@ -28,8 +72,7 @@ struct Result {
     bool networkError = false, httpError = false;
     std::string error;
     Bytes body;
-    std::unique_ptr<std::uint8_t[]> file;
-    std::size_t fileSize = 0;
+    detail::FileBody file;
 };
 
 bool isHttp(const std::string& url) {
@@ -132,17 +175,15 @@ Result readAsset(const std::string& path) {
         r.networkError = true;
         r.error = "Cannot read " + path + ": " + why;
         r.file.reset();
-        r.fileSize = 0;
         if (fd >= 0) ::close(fd);
         return std::move(r);
     };
     if (fd < 0) return fail(std::strerror(errno));
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file");
-    r.fileSize = static_cast<std::size_t>(st.st_size);
-    r.file.reset(new (std::nothrow) std::uint8_t[r.fileSize ? r.fileSize : 1]);
-    if (!r.file) return fail("not enough memory");
-    for (std::size_t done = 0; done < r.fileSize;) {
-        const ssize_t n = ::read(fd, r.file.get() + done, r.fileSize - done);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (!r.file.allocate(size)) return fail("not enough memory");
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::read(fd, r.file.data() + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(std::strerror(errno));
         if (n == 0) return fail("file shrank while read");
@@ -205,7 +246,6 @@ void RequestWorker::run() {
             s->error = std::move(result->error);
             s->body = std::move(result->body);
             s->file = std::move(result->file);
-            s->fileSize = result->fileSize;
             s->done = true;
         });
         {

@@ -8,21 +8,61 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../platform/asset_request.h"
 
 namespace detail {
+
+// The body of a file read whole. A large one lives in memory of its own, asked for in huge pages where
+// the system has them: the read then takes a few hundred page faults instead of one per 4 KiB, which is
+// most of what reading a large add-on costs. Not zero-filled first; the read touches each byte once.
+class FileBody {
+public:
+    FileBody() = default;
+    ~FileBody() { reset(); }
+    FileBody(FileBody&& o) noexcept
+        : m_data(o.m_data), m_size(o.m_size), m_mapped(o.m_mapped), m_mappedSize(o.m_mappedSize) {
+        o.m_data = nullptr;
+        o.m_size = o.m_mappedSize = 0;
+        o.m_mapped = nullptr;
+    }
+    FileBody& operator=(FileBody&& o) noexcept {
+        if (this != &o) {
+            reset();
+            std::swap(m_data, o.m_data);
+            std::swap(m_size, o.m_size);
+            std::swap(m_mapped, o.m_mapped);
+            std::swap(m_mappedSize, o.m_mappedSize);
+        }
+        return *this;
+    }
+    FileBody(const FileBody&) = delete;
+    FileBody& operator=(const FileBody&) = delete;
+
+    bool allocate(std::size_t size);  // false when there is not enough memory
+    void reset();
+    explicit operator bool() const { return m_data != nullptr; }
+    std::uint8_t* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    void* m_mapped = nullptr;  // set when the body is a mapping of its own
+    std::size_t m_mappedSize = 0;
+};
+
 struct RequestState {
     bool sent = false;
     bool done = false;
     bool networkError = false;
     bool httpError = false;
     std::string error;
-    Bytes body;                            // a web response
-    std::unique_ptr<std::uint8_t[]> file;  // a file read whole, not zero-filled first
-    std::size_t fileSize = 0;
-    ByteView bytes() const { return file ? ByteView(file.get(), fileSize) : ByteView(body); }
+    Bytes body;     // a web response
+    FileBody file;  // a file read whole
+    ByteView bytes() const { return file ? ByteView(file.data(), file.size()) : ByteView(body); }
 };
 }  // namespace detail
 

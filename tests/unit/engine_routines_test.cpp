@@ -254,3 +254,21 @@ TEST_F(EngineRoutines, ARequestFinishedOnAWorkerResumesItsRoutineOnTheMainThread
     EXPECT_EQ(resumedOn, std::this_thread::get_id());
     EXPECT_EQ(body, "worker bytes");
 }
+
+TEST_F(EngineRoutines, AFileIsReadWholeAndExactAtEverySize) {
+    // Small bodies and large ones are held differently; the bytes are the same either way.
+    startWith(kProbeScene);
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, (std::size_t{8} << 20) - 1, (std::size_t{9} << 20) + 3}) {
+        std::string bytes(size, '\0');
+        std::uint32_t x = static_cast<std::uint32_t>(size);
+        for (char& c : bytes) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+        writeText(assets + "/file.bin", bytes);
+        std::thread::id resumedOn;
+        std::string body = "stale";
+        probe().startRoutine("read", readsOnMainThread(assets + "/file.bin", &resumedOn, &body));
+        frames(1);
+        EXPECT_EQ(body.size(), size);
+        EXPECT_TRUE(body == bytes) << "size " << size;
+    }
+}
