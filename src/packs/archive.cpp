@@ -1,5 +1,6 @@
 #include "archive.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
@@ -7,12 +8,80 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <type_traits>
 
 namespace packs {
 
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
+
+// libzip is opened on the first archive, not linked: it brings a cryptography library with it whose
+// loading costs the app's start-up more than its own first screen does, and most runs read no archive.
+struct Zip {
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_error_init_with_code) error_init_with_code = nullptr;
+    decltype(&::zip_error_strerror) error_strerror = nullptr;
+    decltype(&::zip_error_fini) error_fini = nullptr;
+    decltype(&::zip_get_num_entries) get_num_entries = nullptr;
+    decltype(&::zip_stat_init) stat_init = nullptr;
+    decltype(&::zip_stat_index) stat_index = nullptr;
+    decltype(&::zip_strerror) strerror = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_fopen_index) fopen_index = nullptr;
+    decltype(&::zip_fread) fread = nullptr;
+    decltype(&::zip_file_strerror) file_strerror = nullptr;
+    decltype(&::zip_fclose) fclose = nullptr;
+};
+
+// The library, or null with the reason in `error`.
+const Zip* zipLibrary(std::string& error) {
+    static Zip zip;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = ::dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = ::dlerror();
+            failure = std::string("the zip library cannot be loaded (install libzip4): ") + (why ? why : "not found");
+            return;
+        }
+        bool ok = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            if (!fn) ok = false;
+        };
+        bind(zip.open, "zip_open");
+        bind(zip.error_init_with_code, "zip_error_init_with_code");
+        bind(zip.error_strerror, "zip_error_strerror");
+        bind(zip.error_fini, "zip_error_fini");
+        bind(zip.get_num_entries, "zip_get_num_entries");
+        bind(zip.stat_init, "zip_stat_init");
+        bind(zip.stat_index, "zip_stat_index");
+        bind(zip.strerror, "zip_strerror");
+        bind(zip.discard, "zip_discard");
+        bind(zip.fopen_index, "zip_fopen_index");
+        bind(zip.fread, "zip_fread");
+        bind(zip.file_strerror, "zip_file_strerror");
+        bind(zip.fclose, "zip_fclose");
+        if (!ok) {
+            failure = "the zip library lacks a function this app uses (libzip 1.7 or later is needed)";
+            zip = Zip{};
+        }
+    });
+    if (!zip.open) {
+        error = failure;
+        return nullptr;
+    }
+    return &zip;
+}
+
+// Only reached through an archive that was opened, so the library is there.
+const Zip& zipLib() {
+    std::string ignored;
+    return *zipLibrary(ignored);
+}
 
 bool writeAll(int fd, const char* p, std::size_t n, std::string& error) {
     while (n > 0) {
@@ -85,24 +154,26 @@ std::string archiveKind(const std::string& path) {
 
 std::unique_ptr<Archive> Archive::open(const std::string& path, bool& notZip, std::string& error) {
     notZip = false;
+    const Zip* zip = zipLibrary(error);
+    if (!zip) return nullptr;
     int code = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* z = zip->open(path.c_str(), ZIP_RDONLY, &code);
     if (!z) {
         zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        error = zip_error_strerror(&e);
-        zip_error_fini(&e);
+        zip->error_init_with_code(&e, code);
+        error = zip->error_strerror(&e);
+        zip->error_fini(&e);
         notZip = code == ZIP_ER_NOZIP;
         return nullptr;
     }
     std::unique_ptr<Archive> a(new Archive(z));
-    const zip_int64_t n = zip_get_num_entries(z, 0);
+    const zip_int64_t n = zip->get_num_entries(z, 0);
     a->m_entries.reserve(static_cast<std::size_t>(n > 0 ? std::min<zip_int64_t>(n, 1 << 20) : 0));
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            error = "entry " + std::to_string(i) + " cannot be read: " + zip_strerror(z);
+        zip->stat_init(&st);
+        if (zip->stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            error = "entry " + std::to_string(i) + " cannot be read: " + zip->strerror(z);
             return nullptr;
         }
         Entry e;
@@ -115,7 +186,7 @@ std::unique_ptr<Archive> Archive::open(const std::string& path, bool& notZip, st
 }
 
 Archive::~Archive() {
-    zip_discard(m_zip);
+    zipLib().discard(m_zip);
 }
 
 template <class Sink>
@@ -124,17 +195,18 @@ Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint6
     done = 0;
     const Entry& e = m_entries.at(index);
     if (e.size > limit) return Read::TooLarge;
-    zip_file_t* f = zip_fopen_index(m_zip, index, 0);
+    const Zip& zip = zipLib();
+    zip_file_t* f = zip.fopen_index(m_zip, index, 0);
     if (!f) {
-        error = zip_strerror(m_zip);
+        error = zip.strerror(m_zip);
         return Read::Damaged;
     }
     static thread_local std::unique_ptr<char[]> buffer(new char[kChunk]);
     Read r = Read::Ok;
     while (true) {
-        const zip_int64_t n = zip_fread(f, buffer.get(), kChunk);
+        const zip_int64_t n = zip.fread(f, buffer.get(), kChunk);
         if (n < 0) {
-            error = zip_file_strerror(f);
+            error = zip.file_strerror(f);
             r = Read::Damaged;
             break;
         }
@@ -149,7 +221,7 @@ Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint6
             break;
         }
     }
-    zip_fclose(f);
+    zip.fclose(f);
     return r;
 }
 

@@ -9,6 +9,7 @@
 
 #include "host/render/character_view.h"
 #include "host/render/gui.h"
+#include "host/render/png_file.h"
 #include "host/render/scene_geometry.h"
 
 namespace host::render {
@@ -292,12 +293,15 @@ const SceneRenderer::Picture& SceneRenderer::picture(const std::string& path) {
     const bool inside = path.find("..") == std::string::npos && path.front() != '/';
     if (inside) {
         Files& files = m_engine.files();
-        // Naming the format spares the probing of every image plugin on the first picture.
+        const std::string file = files.join(files.assetsPath(), path);
         const auto dot = path.rfind('.');
         const std::string format = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-        pic.image = QImage(QString::fromStdString(files.join(files.assetsPath(), path)),
-                           format.empty() ? nullptr : format.c_str());
-        if (!pic.image.isNull()) pic.image = pic.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (format == "png") pic.image = readPngFile(file);
+        // Anything else, or a PNG that libpng turns down, goes through the toolkit's readers.
+        if (pic.image.isNull()) {
+            pic.image = QImage(QString::fromStdString(file), format.empty() ? nullptr : format.c_str());
+            if (!pic.image.isNull()) pic.image = pic.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
     }
     if (pic.image.isNull())
         m_engine.log().error("Picture " + path + (inside ? " cannot be read" : " lies outside the assets folder") +
