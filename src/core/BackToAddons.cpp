@@ -18,10 +18,9 @@ void BackToAddons::onSceneStart() {
 }
 
 void BackToAddons::onFrame() {
-    if (scene < 0) return;
+    if (scene < 0 || !app().input().keyDown(Key::Back)) return;
     const PlatformId p = app().system().platform();
     if (p != PlatformId::Android && p != PlatformId::WindowsEditor) return;
-    if (!app().input().keyDown(Key::Back)) return;
     returning = true;
     app().loadScene(scene);
 }

@@ -18,9 +18,10 @@ void backAndroid1::describe(TypeBuilder<backAndroid1>& t) {
 }
 
 void backAndroid1::onFrame() {
+    // The key first: it is down in one frame of thousands, so most frames ask nothing more.
+    if (!app().input().keyDown(Key::Back)) return;
     const PlatformId p = app().system().platform();
-    if (p != PlatformId::Android && p != PlatformId::WindowsEditor) return;
-    if (app().input().keyDown(Key::Back)) NotAd(NumberScene);
+    if (p == PlatformId::Android || p == PlatformId::WindowsEditor) NotAd(NumberScene);
 }
 
 void backAndroid1::NotAd(SceneObject* scene) {

@@ -214,6 +214,10 @@ void AdMobStandin::tick() {
     // Due loads answer in the order of their due time, then of asking. The outcome is the one in force
     // when the load answers, so a script can set it after the start sequence has asked.
     const std::int64_t now = m_engine.now();
+    if (m_pending.empty()) {
+        m_thread.waitIdle();
+        return;
+    }
     std::vector<PendingLoad> due;
     auto firstLater =
         std::stable_partition(m_pending.begin(), m_pending.end(), [now](const PendingLoad& p) { return p.due <= now; });

@@ -93,6 +93,7 @@ void VeltoStandin::endShow(ShowCompletionState state) {
 }
 
 void VeltoStandin::tick() {
+    if (m_pending.empty()) return;
     const std::int64_t now = m_engine.now();
     auto firstLater =
         std::stable_partition(m_pending.begin(), m_pending.end(), [now](const Pending& p) { return p.due <= now; });
