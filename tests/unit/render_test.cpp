@@ -1,11 +1,14 @@
 // The renderer: what lands on which pixels, text direction, bad pictures, and layouts that scale.
+#include <QFile>
 #include <QImage>
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 #include "engine_test_support.h"
 #include "host/render/character_view.h"
 #include "host/render/gui.h"
+#include "host/render/png_file.h"
 #include "host/render/renderer.h"
 #include "host/runner/cli.h"
 #include "platform/scene.h"
@@ -357,4 +360,45 @@ TEST_F(RenderTest, ASkinDrawnAsACharacterKeepsItsShapeAndSharpPixels) {
     EXPECT_TRUE(near(full.pixelColor(222 + 12, 768), QColor(9 * 4, 8 * 4, 200))) << "and the next one is sharp";
     EXPECT_TRUE(near(full.pixelColor(174 + 1, 768 + 1), Qt::black)) << "beside the head, the background";
     EXPECT_TRUE(near(full.pixelColor(540 + 222, 768), headBackTopLeft));
+}
+
+TEST(PngFile, ReadsEveryShippedPictureAsTheToolkitDoesAndTurnsDownWhatIsNotAPng) {
+    host::render::ensureGuiApplication();
+    int pictures = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(BREVOX_SOURCE_DIR "/assets")) {
+        if (f.path().extension() != ".png") continue;
+        ++pictures;
+        const QImage ours = host::render::readPngFile(f.path().string());
+        const QImage qt = QImage(QString::fromStdString(f.path().string()), "png")
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(ours.isNull()) << f.path();
+        EXPECT_EQ(ours.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(ours == qt) << f.path();
+    }
+    EXPECT_GT(pictures, 10);
+
+    // Translucent, palette and grey pictures, as other tools write them.
+    const std::string dir = testing_support::makeTempDir("brevox-png");
+    QImage rgba(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) rgba.setPixel(x, y, qRgba(x * 30, y * 50, 200, (x * 37 + y * 11) % 256));
+    for (const auto& [name, image] :
+         std::vector<std::pair<const char*, QImage>>{{"rgba.png", rgba},
+                                                     {"palette.png", rgba.convertToFormat(QImage::Format_Indexed8)},
+                                                     {"grey.png", rgba.convertToFormat(QImage::Format_Grayscale8)}}) {
+        const std::string path = dir + "/" + name;
+        ASSERT_TRUE(image.save(QString::fromStdString(path)));
+        const QImage qt = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(host::render::readPngFile(path) == qt) << name;
+    }
+
+    // Not a PNG, cut short, or missing: a null image, which the renderer hands to the toolkit.
+    {
+        std::ofstream(dir + "/text.png") << "not a picture";
+        QFile::copy(QString::fromStdString(dir + "/rgba.png"), QString::fromStdString(dir + "/short.png"));
+        std::filesystem::resize_file(dir + "/short.png", 40);
+    }
+    for (const char* name : {"text.png", "short.png", "missing.png"})
+        EXPECT_TRUE(host::render::readPngFile(dir + "/" + name).isNull()) << name;
+    std::filesystem::remove_all(dir);
 }
