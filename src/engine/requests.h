@@ -22,19 +22,11 @@ class FileBody {
 public:
     FileBody() = default;
     ~FileBody() { reset(); }
-    FileBody(FileBody&& o) noexcept
-        : m_data(o.m_data), m_size(o.m_size), m_mapped(o.m_mapped), m_mappedSize(o.m_mappedSize) {
-        o.m_data = nullptr;
-        o.m_size = o.m_mappedSize = 0;
-        o.m_mapped = nullptr;
-    }
+    FileBody(FileBody&& o) noexcept { swap(o); }
     FileBody& operator=(FileBody&& o) noexcept {
         if (this != &o) {
             reset();
-            std::swap(m_data, o.m_data);
-            std::swap(m_size, o.m_size);
-            std::swap(m_mapped, o.m_mapped);
-            std::swap(m_mappedSize, o.m_mappedSize);
+            swap(o);
         }
         return *this;
     }
@@ -48,6 +40,13 @@ public:
     std::size_t size() const { return m_size; }
 
 private:
+    void swap(FileBody& o) noexcept {
+        std::swap(m_data, o.m_data);
+        std::swap(m_size, o.m_size);
+        std::swap(m_mapped, o.m_mapped);
+        std::swap(m_mappedSize, o.m_mappedSize);
+    }
+
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
     void* m_mapped = nullptr;  // set when the body is a mapping of its own

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <type_traits>
 
 namespace packs {
@@ -18,7 +17,7 @@ namespace {
 constexpr std::size_t kChunk = 256 * 1024;
 
 // libzip is opened on the first archive, not linked: it brings a cryptography library with it whose
-// loading costs the app's start-up more than its own first screen does, and most runs read no archive.
+// loading took a noticeable part of every start-up, and most runs read no archive.
 struct Zip {
     decltype(&::zip_open) open = nullptr;
     decltype(&::zip_error_init_with_code) error_init_with_code = nullptr;
@@ -33,54 +32,37 @@ struct Zip {
     decltype(&::zip_fread) fread = nullptr;
     decltype(&::zip_file_strerror) file_strerror = nullptr;
     decltype(&::zip_fclose) fclose = nullptr;
+    std::string failure;
 };
 
-// The library, or null with the reason in `error`.
-const Zip* zipLibrary(std::string& error) {
-    static Zip zip;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
+// The library's functions; `open` is null when it cannot be had, and `failure` then says why.
+const Zip& zip() {
+    static const Zip z = [] {
+        Zip k;
         void* lib = ::dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
             const char* why = ::dlerror();
-            failure = std::string("the zip library cannot be loaded (install libzip4): ") + (why ? why : "not found");
-            return;
+            k.failure = std::string("the zip library cannot be loaded (install libzip4): ") + (why ? why : "not found");
+            return k;
         }
-        bool ok = true;
-        auto bind = [&](auto& fn, const char* name) {
+        auto sym = [lib](auto& fn, const char* name) {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            if (!fn) ok = false;
+            return fn != nullptr;
         };
-        bind(zip.open, "zip_open");
-        bind(zip.error_init_with_code, "zip_error_init_with_code");
-        bind(zip.error_strerror, "zip_error_strerror");
-        bind(zip.error_fini, "zip_error_fini");
-        bind(zip.get_num_entries, "zip_get_num_entries");
-        bind(zip.stat_init, "zip_stat_init");
-        bind(zip.stat_index, "zip_stat_index");
-        bind(zip.strerror, "zip_strerror");
-        bind(zip.discard, "zip_discard");
-        bind(zip.fopen_index, "zip_fopen_index");
-        bind(zip.fread, "zip_fread");
-        bind(zip.file_strerror, "zip_file_strerror");
-        bind(zip.fclose, "zip_fclose");
+        const bool ok = sym(k.open, "zip_open") && sym(k.error_init_with_code, "zip_error_init_with_code") &&
+                        sym(k.error_strerror, "zip_error_strerror") && sym(k.error_fini, "zip_error_fini") &&
+                        sym(k.get_num_entries, "zip_get_num_entries") && sym(k.stat_init, "zip_stat_init") &&
+                        sym(k.stat_index, "zip_stat_index") && sym(k.strerror, "zip_strerror") &&
+                        sym(k.discard, "zip_discard") && sym(k.fopen_index, "zip_fopen_index") &&
+                        sym(k.fread, "zip_fread") && sym(k.file_strerror, "zip_file_strerror") &&
+                        sym(k.fclose, "zip_fclose");
         if (!ok) {
-            failure = "the zip library lacks a function this app uses (libzip 1.7 or later is needed)";
-            zip = Zip{};
+            k = Zip{};
+            k.failure = "the zip library lacks a function this app uses";
         }
-    });
-    if (!zip.open) {
-        error = failure;
-        return nullptr;
-    }
-    return &zip;
-}
-
-// Only reached through an archive that was opened, so the library is there.
-const Zip& zipLib() {
-    std::string ignored;
-    return *zipLibrary(ignored);
+        return k;
+    }();
+    return z;
 }
 
 bool writeAll(int fd, const char* p, std::size_t n, std::string& error) {
@@ -154,26 +136,29 @@ std::string archiveKind(const std::string& path) {
 
 std::unique_ptr<Archive> Archive::open(const std::string& path, bool& notZip, std::string& error) {
     notZip = false;
-    const Zip* zip = zipLibrary(error);
-    if (!zip) return nullptr;
+    const Zip& lib = zip();
+    if (!lib.open) {
+        error = lib.failure;
+        return nullptr;
+    }
     int code = 0;
-    zip_t* z = zip->open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* z = lib.open(path.c_str(), ZIP_RDONLY, &code);
     if (!z) {
         zip_error_t e;
-        zip->error_init_with_code(&e, code);
-        error = zip->error_strerror(&e);
-        zip->error_fini(&e);
+        lib.error_init_with_code(&e, code);
+        error = lib.error_strerror(&e);
+        lib.error_fini(&e);
         notZip = code == ZIP_ER_NOZIP;
         return nullptr;
     }
     std::unique_ptr<Archive> a(new Archive(z));
-    const zip_int64_t n = zip->get_num_entries(z, 0);
+    const zip_int64_t n = lib.get_num_entries(z, 0);
     a->m_entries.reserve(static_cast<std::size_t>(n > 0 ? std::min<zip_int64_t>(n, 1 << 20) : 0));
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
-        zip->stat_init(&st);
-        if (zip->stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            error = "entry " + std::to_string(i) + " cannot be read: " + zip->strerror(z);
+        lib.stat_init(&st);
+        if (lib.stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            error = "entry " + std::to_string(i) + " cannot be read: " + lib.strerror(z);
             return nullptr;
         }
         Entry e;
@@ -186,7 +171,7 @@ std::unique_ptr<Archive> Archive::open(const std::string& path, bool& notZip, st
 }
 
 Archive::~Archive() {
-    zipLib().discard(m_zip);
+    zip().discard(m_zip);
 }
 
 template <class Sink>
@@ -195,18 +180,18 @@ Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint6
     done = 0;
     const Entry& e = m_entries.at(index);
     if (e.size > limit) return Read::TooLarge;
-    const Zip& zip = zipLib();
-    zip_file_t* f = zip.fopen_index(m_zip, index, 0);
+    const Zip& lib = zip();
+    zip_file_t* f = lib.fopen_index(m_zip, index, 0);
     if (!f) {
-        error = zip.strerror(m_zip);
+        error = lib.strerror(m_zip);
         return Read::Damaged;
     }
     static thread_local std::unique_ptr<char[]> buffer(new char[kChunk]);
     Read r = Read::Ok;
     while (true) {
-        const zip_int64_t n = zip.fread(f, buffer.get(), kChunk);
+        const zip_int64_t n = lib.fread(f, buffer.get(), kChunk);
         if (n < 0) {
-            error = zip.file_strerror(f);
+            error = lib.file_strerror(f);
             r = Read::Damaged;
             break;
         }
@@ -221,7 +206,7 @@ Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint6
             break;
         }
     }
-    zip.fclose(f);
+    lib.fclose(f);
     return r;
 }
 
