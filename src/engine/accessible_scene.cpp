@@ -107,10 +107,13 @@ struct Walker {
         if (!o.activeSelf()) return;
         mirrored = mirrored || o.rightToLeft;
         const Vec3 p = o.localPosition();
-        const float cx = pcx + (mirrored ? -p.x : p.x), cy = pcy - p.y;
-        // Whatever lies entirely off the screen is not shown.
-        if (cx + o.size.x / 2 <= 0 || cx - o.size.x / 2 >= kRefWidth || cy + o.size.y / 2 <= 0 ||
-            cy - o.size.y / 2 >= kRefHeight)
+        const float cx = pcx + (mirrored ? -p.x : p.x), cy = pcy - p.y - o.scrollShift();
+        // Whatever lies entirely off the screen is not shown, unless its screen scrolls it into view.
+        const SceneObject* screen = &o;
+        while (screen->parent() && screen->parent()->parent()) screen = screen->parent();
+        const float above = screen->scrolled, below = screen->scrollRange - screen->scrolled;
+        if (cx + o.size.x / 2 <= 0 || cx - o.size.x / 2 >= kRefWidth || cy + o.size.y / 2 <= -above ||
+            cy - o.size.y / 2 >= kRefHeight + below)
             if (o.children().empty()) return;
         int here = parent;
         bool descend = true;
@@ -269,7 +272,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
             mirrored = mirrored || (*it)->rightToLeft;
             const Vec3 p = (*it)->localPosition();
             cx += mirrored ? -p.x : p.x;
-            cy -= p.y;
+            cy -= p.y + (*it)->scrollShift();
         }
         w.walk(*top->layer, -1, cx, cy, mirrored);
     } else {

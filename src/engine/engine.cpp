@@ -169,22 +169,6 @@ bool Engine::start(int firstScene) {
     return loadSceneNow(firstScene);
 }
 
-namespace {
-
-// With texts enlarged, a paragraph (a wrapped text of several lines' room, not a button's) keeps
-// its whole size and scrolls inside its place when it outgrows it, instead of shrinking back.
-void letTextAreasScroll(Scene& scene) {
-    scene.forEachObject([](SceneObject& o) {
-        TextLabel* l = o.label();
-        if (!l || !l->wrap || l->scrolls || o.size.y < 2.5f * l->fontSize) return;
-        for (const SceneObject* p = &o; p; p = p->parent())
-            if (p->button()) return;
-        l->scrolls = true;
-    });
-}
-
-}  // namespace
-
 bool Engine::loadSceneNow(int index) {
     const auto file = sceneFile(index);
     if (!file) {
@@ -202,7 +186,6 @@ bool Engine::loadSceneNow(int index) {
     m_scene.reset();  // routines, delayed calls, components and objects of the old scene go here
     m_scene = std::move(next);
     recordEvent("scene " + std::to_string(index));
-    if (m_config.textScale > 1) letTextAreasScroll(*m_scene);
     m_scene->start();
     return true;
 }

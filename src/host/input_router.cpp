@@ -12,6 +12,9 @@ namespace host {
 
 namespace {
 
+// The lowest a focused button may sit before its screen scrolls it up: the banner's top.
+constexpr double kReachableBottom = render::kRefHeight - render::kBannerHeight;
+
 bool takesDrag(const Component& c) {
     const TypeDesc* d = Registry::instance().find(c.typeName());
     return d && d->wantsDrag;
@@ -56,6 +59,10 @@ void InputRouter::observe() {
     m_seenScene = scene;
     m_seenChanges = SceneObject::activeChanges();
     if (!scene) return;
+    // A screen that scrolled starts at its top again the next time it is shown.
+    for (const auto& root : scene->roots())
+        for (const auto& top : root->children())
+            if (top->scrolled != 0 && !top->activeInHierarchy()) top->scrolled = 0;
     const std::int64_t now = m_engine.now();
     // Buttons reachable now keep the time they appeared; those gone are forgotten, so that one shown
     // again counts from then.
@@ -174,6 +181,9 @@ void InputRouter::press(QPointF pt) {
     setPressed(true);
     SceneObject* d = dragTargetAt(pt);
     m_dragTarget = d ? d->path() : std::string();
+    // Where nothing under the finger takes drags, a drag scrolls the screen, if it scrolls.
+    SceneObject* s = d ? nullptr : render::scrollingScreen(*m_scene);
+    m_scrollScreen = s ? s->path() : std::string();
     // The finger going down is the primary pointer's press; the button waits for the release.
     m_engine.queueInput([e = &m_engine] { e->setPointerDown(); });
 }
@@ -188,11 +198,13 @@ void InputRouter::move(QPointF pt) {
     if (!m_dragging) {
         if (std::hypot(pt.x() - m_start.x(), pt.y() - m_start.y()) < kDragThreshold) return;
         m_dragging = true;
-        // A list that scrolls under the finger takes the gesture from the button in it.
-        if (!m_dragTarget.empty()) cancelPress();
+        // A list or a screen that scrolls under the finger takes the gesture from the button on it.
+        if (!m_dragTarget.empty() || !m_scrollScreen.empty()) cancelPress();
         deliverDrag(m_scene, m_dragTarget, {float(pt.x() - m_start.x()), float(m_start.y() - pt.y())}, true);
+        scrollScreen(m_start.y() - pt.y());
     } else if (pt != m_last) {
         deliverDrag(m_scene, m_dragTarget, {float(pt.x() - m_last.x()), float(m_last.y() - pt.y())}, false);
+        scrollScreen(m_last.y() - pt.y());
     }
     m_last = pt;
 }
@@ -206,6 +218,13 @@ void InputRouter::release(QPointF pt) {
     m_down = m_dragging = false;
     m_pressed.clear();
     m_dragTarget.clear();
+    m_scrollScreen.clear();
+}
+
+void InputRouter::scrollScreen(double upward) {
+    SceneObject* s = resolve(m_scrollScreen);
+    if (!s || !s->activeInHierarchy()) return;
+    s->scrolled = float(std::clamp(double(s->scrolled) + upward, 0.0, double(s->scrollRange)));
 }
 
 void InputRouter::deliverDrag(const engine::Scene* scene, const std::string& path, Vec2 delta, bool start) {
@@ -220,17 +239,34 @@ void InputRouter::deliverDrag(const engine::Scene* scene, const std::string& pat
                 c->onDrag(delta);
             }
         if (TextLabel* l = o->label(); l && l->scrolls) {
-            // Dragging up moves the text up, showing what lies below.
+            // Dragging up moves the text up, showing what lies below; once the text is at its end,
+            // the rest of the drag scrolls the screen it lies on, where that scrolls.
             const double room = std::max(0.0, m_textHeight(*l) - double(o->size.y));
-            l->scrollOffset = float(std::clamp(double(l->scrollOffset) + delta.y, 0.0, room));
+            const double was = l->scrollOffset;
+            l->scrollOffset = float(std::clamp(was + delta.y, 0.0, room));
+            if (SceneObject* screen = render::screenOf(*o); screen && screen->scrollRange > 0) {
+                const double rest = was + delta.y - l->scrollOffset;
+                screen->scrolled = float(std::clamp(double(screen->scrolled) + rest, 0.0, double(screen->scrollRange)));
+            }
         }
     });
 }
 
 void InputRouter::wheel(QPointF pt, double upward) {
-    SceneObject* d = dragTargetAt(pt);
-    if (!d) return;
-    deliverDrag(m_engine.scene(), d->path(), {0, float(upward)}, true);
+    const engine::Scene* scene = m_engine.scene();
+    if (!scene) return;
+    if (SceneObject* d = dragTargetAt(pt)) return deliverDrag(scene, d->path(), {0, float(upward)}, true);
+    if (SceneObject* s = render::scrollingScreen(*scene))
+        s->scrolled = float(std::clamp(double(s->scrolled) + upward, 0.0, double(s->scrollRange)));
+}
+
+void InputRouter::page(bool down) {
+    // Most of what shows, keeping a little of it in sight: of the text under the middle of the
+    // screen where that scrolls in its place, else of the screen.
+    const QPointF middle(render::kRefWidth / 2, render::kRefHeight / 2);
+    const SceneObject* d = dragTargetAt(middle);
+    const double shown = d && d->label() ? d->size.y : kReachableBottom;
+    wheel(middle, (down ? 1 : -1) * shown * 0.8);
 }
 
 void InputRouter::backKey() {
@@ -250,7 +286,11 @@ void InputRouter::focusNext(bool backwards) {
     std::vector<SceneObject*> buttons;
     const QRectF screen(0, 0, render::kRefWidth, render::kRefHeight);
     render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
-        if (o.button() && r.intersects(screen) && scene->inTopLayer(o)) buttons.push_back(&o);
+        if (!o.button() || !scene->inTopLayer(o)) return;
+        // On a screen that scrolls, the buttons scrolled out of sight are on the way too.
+        const SceneObject* top = render::screenOf(o);
+        const double scrolled = top ? top->scrolled : 0, range = top ? top->scrollRange : 0;
+        if (r.translated(0, scrolled).intersects(screen.adjusted(0, 0, 0, range))) buttons.push_back(&o);
     });
     if (buttons.empty()) return;
     const SceneObject* current = focused();
@@ -264,6 +304,7 @@ void InputRouter::focusNext(bool backwards) {
     }
     m_focusScene = scene;
     m_focus = buttons[i]->path();
+    render::scrollIntoView(*buttons[i], kReachableBottom);
 }
 
 const SceneObject* InputRouter::takeTapped() {
@@ -278,6 +319,7 @@ bool InputRouter::focusObject(const SceneObject& o) {
     if (!scene || !o.button() || !o.activeInHierarchy() || !scene->inTopLayer(o)) return false;
     m_focusScene = scene;
     m_focus = o.path();
+    render::scrollIntoView(const_cast<SceneObject&>(o), kReachableBottom);
     return true;
 }
 

@@ -2,7 +2,9 @@
 // Turns pointer, wheel and key input in scene coordinates (reference screen, y down) into engine
 // input, the way a phone delivers touches: a finger lifted inside the topmost active button it went
 // down on presses that button (sliding off it, or dragging the list it lies in, cancels the press), a
-// drag goes to the deepest object under the pointer that takes drags, Escape or Back is the back key.
+// drag goes to the deepest object under the pointer that takes drags, or else scrolls the screen when
+// its grown texts made it taller than the display (the focus moving scrolls it too), Escape or Back is
+// the back key.
 // While a dialog is open only its own buttons take the keyboard focus and presses.
 //
 // A button takes a press only once it has been on screen for a moment (`kSettleMicros`): a press that
@@ -33,6 +35,7 @@ public:
     void move(QPointF scenePoint);
     void release(QPointF scenePoint);
     void wheel(QPointF scenePoint, double upward);  // scene units, positive scrolls like an upward drag
+    void page(bool down);                           // Page Down and Page Up
     void backKey();
 
     // Keyboard use without a mouse: focus moves over the active buttons, Enter presses.
@@ -69,12 +72,13 @@ private:
     void setPressed(bool pressed);
     void cancelPress();
     void deliverDrag(const engine::Scene* scene, const std::string& path, Vec2 delta, bool start);
+    void scrollScreen(double upward);
 
     engine::Engine& m_engine;
     std::function<double(const TextLabel&)> m_textHeight;
     // Objects are kept by path and scene: a press may replace the scene before the release.
     const engine::Scene* m_scene = nullptr;
-    std::string m_pressed, m_dragTarget, m_focus, m_tapped;
+    std::string m_pressed, m_dragTarget, m_scrollScreen, m_focus, m_tapped;
     const engine::Scene* m_focusScene = nullptr;
     bool m_down = false, m_dragging = false;
     QPointF m_start, m_last;

@@ -61,7 +61,8 @@ bool openOnDesktop(const std::string& link) {
 }
 
 // The keys of the window: Escape (or a phone's Back) is the back key, Tab and the arrows move the
-// focus, Enter presses. A full-screen ad takes Escape and Enter first. False for any other key.
+// focus, Enter presses, Page Down and Page Up scroll. A full-screen ad takes Escape and Enter first. False for any
+// other key.
 bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
     switch (key) {
         case Qt::Key_Escape:
@@ -83,6 +84,11 @@ bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
         case Qt::Key_Enter:
         case Qt::Key_Space:
             if (!ads.confirm(now)) input.pressFocused();
+            return true;
+        // A page of the screen or of the text under the middle of it, where either scrolls.
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            if (!ads.fullScreenShown()) input.page(key == Qt::Key_PageDown);
             return true;
         default:
             return false;
@@ -301,13 +307,7 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
-        if (applyKey(m_ads, *m_input, e->key(), now())) return;
-        if (e->key() == Qt::Key_PageDown)
-            m_input->wheel(centre(), 600);
-        else if (e->key() == Qt::Key_PageUp)
-            m_input->wheel(centre(), -600);
-        else
-            QRasterWindow::keyPressEvent(e);
+        if (!applyKey(m_ads, *m_input, e->key(), now())) QRasterWindow::keyPressEvent(e);
     }
 
 private:
@@ -380,7 +380,6 @@ private:
     QPointF toScene(QPointF windowPoint) const {
         return render::sceneToDevice(QRectF(0, 0, width(), height())).inverted().map(windowPoint);
     }
-    static QPointF centre() { return {render::kRefWidth / 2, render::kRefHeight / 2}; }
 
     void drawNotice(QPainter& p) {
         const QRectF r(60, 120, render::kRefWidth - 120, 200);
@@ -453,13 +452,34 @@ public:
         return {};
     }
     void fingerDown(const SceneObject& at) override {
+        settle();
         const QPointF pt = render::rectOf(at).center();
         if (!m_ads.press(pt, now())) m_input->press(pt);
     }
-    void fingerMove(const SceneObject& to) override { m_input->move(render::rectOf(to).center()); }
+    void fingerMove(const SceneObject& to) override {
+        settle();
+        m_input->move(render::rectOf(to).center());
+    }
     void fingerUp(const SceneObject& over) override {
+        settle();
         const QPointF pt = render::rectOf(over).center();
         if (!m_ads.release(pt, now())) m_input->release(pt);
+    }
+    void swipe(const SceneObject& from, double up) override {
+        settle();
+        QPointF pt = render::rectOf(from).center();
+        const int steps = 8;
+        if (!m_ads.press(pt, now())) m_input->press(pt);
+        for (int i = 0; i < steps; ++i) {
+            pt.ry() -= up / steps;
+            m_input->move(pt);
+        }
+        if (!m_ads.release(pt, now())) m_input->release(pt);
+    }
+    bool inView(const SceneObject& o) const override {
+        const_cast<HeadlessScreen*>(this)->settle();
+        const QRectF view(0, 0, render::kRefWidth, render::kRefHeight - render::kBannerHeight);
+        return view.adjusted(-1, -1, 1, 1).contains(render::rectOf(o));
     }
     bool key(const std::string& name) override {
         const int k = name == "tab"         ? Qt::Key_Tab
@@ -467,7 +487,9 @@ public:
                       : name == "enter"     ? Qt::Key_Return
                       : name == "escape"    ? Qt::Key_Escape
                                             : 0;
-        return k && applyKey(m_ads, *m_input, k, now());
+        const int paging = name == "page-down" ? Qt::Key_PageDown : name == "page-up" ? Qt::Key_PageUp : 0;
+        settle();
+        return (k || paging) && applyKey(m_ads, *m_input, k ? k : paging, now());
     }
     const SceneObject* focused() const override {
         // Nothing of the scene has the focus under a full-screen ad.
@@ -478,6 +500,11 @@ public:
 
 private:
     std::int64_t now() const { return m_engine ? m_engine->now() : 0; }
+    // What a window would have drawn before the user's input reached it: at a larger text scale the
+    // screen laid out for it, so that a finger finds things where the user would see them.
+    void settle() {
+        if (m_engine && m_engine->config().textScale > 1) renderer().layOutTexts();
+    }
     // Made on first use: most scripts draw nothing, and the toolkit costs start-up time.
     render::SceneRenderer& renderer() {
         if (!m_renderer) m_renderer = std::make_unique<render::SceneRenderer>(*m_engine);

@@ -145,6 +145,17 @@ public:
     bool rightToLeft = false;
     // Its texts are said aloud when it appears or they change (a toast, an outcome card).
     bool announces = false;
+    // A screen taller than the display (its texts grown at a large system text size) scrolls: what it
+    // holds is drawn `scrolled` units higher, from 0 up to `scrollRange`. Its backdrops, pictures as
+    // large as the screen with nothing on them, stay where they are.
+    float scrolled = 0;
+    float scrollRange = 0;
+    // How far this object is drawn moved up the screen by its parent's scrolling.
+    float scrollShift() const {
+        if (!m_parent || m_parent->scrolled == 0) return 0;
+        const bool backdrop = size.x >= 1080 && size.y >= 1920 && m_children.empty() && !m_label && !m_button;
+        return backdrop ? 0 : m_parent->scrolled;
+    }
     bool laysOutRightToLeft() const {
         for (const SceneObject* o = this; o; o = o->parent())
             if (o->rightToLeft) return true;

@@ -86,6 +86,26 @@ TEST_F(AccessibleTreeTest, HoldsWhatIsShownWithItsRoleAndNothingHiddenFadedOrOff
     EXPECT_EQ(bridge.focus, std::vector<std::uint64_t>{id});
 }
 
+// On a page that scrolls (texts grown at a large text size), what lies below the screen is still
+// there to be read: the reader's focus scrolls it into view. Its bounds follow the scrolling.
+TEST_F(AccessibleTreeTest, ATextScrolledOutOfSightIsInTheTreeWhereItsPageScrollsToIt) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "children": [
+      {"name": "Page", "size": [1080, 1920], "children": [
+        {"name": "Low", "position": [0, -1100], "size": [900, 100], "label": {"text": "Below the screen"}}]}]}]})");
+    engine::AccessibleScene t(*eng);
+    t.update(nullptr);
+    EXPECT_FALSE(t.find("Below the screen")) << "a page that does not scroll cannot show it";
+    SceneObject* page = obj("Canvas/Page");
+    page->scrollRange = 300;
+    t.update(nullptr);
+    ASSERT_TRUE(t.find("Below the screen"));
+    EXPECT_FLOAT_EQ(t.find("Below the screen")->bounds.y, 960 + 1100 - 50);
+    page->scrolled = 300;
+    t.update(nullptr);
+    ASSERT_TRUE(t.find("Below the screen"));
+    EXPECT_FLOAT_EQ(t.find("Below the screen")->bounds.y, 960 + 1100 - 50 - 300);
+}
+
 TEST_F(AccessibleTreeTest, AnOpenDialogIsTheOnlyPartReachable) {
     tree->update(nullptr);
     obj("Canvas/Ask")->setActive(true);

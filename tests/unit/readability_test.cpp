@@ -150,8 +150,8 @@ TEST(Readability, EveryTextOfEveryScreenAndBackgroundReachesItsContrastAndEveryB
 }
 
 // The texts of every screen at twice their size, as the largest system text scale asks: each one
-// fits its rect (nothing clipped, nothing over its neighbours, nothing off the screen, as the rects
-// stay where they are) and none is smaller than at the default scale.
+// fits its rect (nothing clipped), is drawn at the whole scale, and none is smaller than at the
+// default scale.
 TEST(Readability, AtTwiceTheTextSizeEveryTextOfEveryScreenGrowsAndStillFitsItsPlace) {
     host::render::ensureGuiApplication();
     // Each label's size at the default scale, by scene, screen and path.
@@ -189,11 +189,9 @@ TEST(Readability, AtTwiceTheTextSizeEveryTextOfEveryScreenGrowsAndStillFitsItsPl
             ++texts;
             const double size = f.scale * l.fontSize;
             EXPECT_TRUE(f.fits) << key << " \"" << l.text().substr(0, 40) << "\" does not fit at " << f.scale << "x";
-            // Its box grew to hold it at the step its screen has room for (twice its size where the
-            // screen holds its grown content); a text that scrolls in its place is always at the whole scale.
-            const double goal = l.scrolls ? 2 : room;
-            EXPECT_GE(f.scale, goal * 0.95) << key << " \"" << l.text().substr(0, 40) << "\" is drawn at " << f.scale
-                                            << "x where its screen has room for " << goal << "x";
+            // Its box grew to hold it at the whole scale: a screen that grows too long scrolls.
+            EXPECT_GE(room, 1.99) << key << " was laid out for " << room << "x only";
+            EXPECT_GE(f.scale, 1.9) << key << " \"" << l.text().substr(0, 40) << "\" is drawn at " << f.scale << "x";
             if (room < 1.99) screensShort[key.substr(0, key.find(':'))] = room;
             const auto it = atDefault.find(key);
             if (it == atDefault.end()) return;
@@ -209,10 +207,12 @@ TEST(Readability, AtTwiceTheTextSizeEveryTextOfEveryScreenGrowsAndStillFitsItsPl
     EXPECT_GT(texts, 100);
 }
 
-// Where each shown text is drawn (its lines, centred down its rect as the renderer draws them) and
-// where each control takes taps, on one screen; a text inside a control belongs to it.
+// Where each shown text is drawn (its lines, centred down its rect as the renderer draws them), where
+// each control takes taps and where each picture lies, on one screen; a text inside a control belongs
+// to it.
 struct Placed {
     std::string path;
+    const SceneObject* object = nullptr;
     QRectF rect;
     const SceneObject* control = nullptr;  // the control itself, or the one the text is drawn on
     bool text = false;
@@ -237,7 +237,12 @@ std::vector<Placed> placedOn(engine::Scene& scene, const host::render::SceneRend
         const SceneObject* control = nullptr;
         for (const SceneObject* p = &o; p && !control; p = p->parent())
             if (p->button()) control = p;
-        if (o.button()) out.push_back({o.path(), r, &o, false, insideDragged(o)});
+        if (o.button()) out.push_back({o.path(), &o, r, &o, false, insideDragged(o)});
+        // A picture, not a backdrop the size of the screen.
+        const bool seen = (o.image() && o.image()->color().a > 0 && o.image()->fillAmount() > 0) ||
+                          (o.rawImage() && o.rawImage()->color().a > 0);
+        if (!o.button() && seen && (r.width() < 1080 || r.height() < 1920))
+            out.push_back({o.path(), &o, r, nullptr, false, insideDragged(o)});
         const TextLabel* l = o.label();
         if (!l || l->text().empty() || l->color().a == 0) return;
         // The lines across as aligned (a right-to-left screen may swap the sides: taken as the
@@ -246,28 +251,37 @@ std::vector<Placed> placedOn(engine::Scene& scene, const host::render::SceneRend
         const double h = std::min(f.height, r.height()), w = std::min(f.width, r.width());
         QRectF drawn(r.center().x() - w / 2, r.center().y() - h / 2, w, h);
         if (l->align != TextAlign::Center) drawn = QRectF(r.left(), drawn.top(), r.width(), h);
-        out.push_back({o.path(), drawn, control, true, insideDragged(o)});
+        out.push_back({o.path(), &o, drawn, control, true, insideDragged(o)});
     });
     return out;
 }
 
+bool holds(const SceneObject* outer, const SceneObject* inner) {
+    for (const SceneObject* p = inner; p; p = p->parent())
+        if (p == outer) return true;
+    return false;
+}
+
 double overlapOf(const Placed& a, const Placed& b) {
-    if (a.control && a.control == b.control) return 0;  // a control and its own text
-    if (!a.text && !b.text) return 0;                   // controls are measured by their targets
+    if (a.control && a.control == b.control) return 0;                     // a control and its own text
+    if (!a.text && !b.text) return 0;                                      // controls are measured by their targets
+    if (holds(a.object, b.object) || holds(b.object, a.object)) return 0;  // a text on its own picture
     const QRectF i = a.rect.intersected(b.rect);
     return i.isValid() ? std::min(i.width(), i.height()) : 0;
 }
 
-// At twice the text size no text grows over another text or a control where it did not lie at the
-// default size, and no control leaves the screen or slips under the banner where the user could not
-// reach it without scrolling. The worst of each is printed.
+// At twice the text size no text grows over another text, a control or a picture where it did not
+// lie at the default size, and every control can be brought fully into view, off the banner, by scrolling its
+// screen: none leaves the sides, and the screen scrolls as far as the lowest. The worst of each is
+// printed, and how far the screens scroll.
 TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheScreen) {
     host::render::ensureGuiApplication();
     const double reachable = host::AdOverlay::bannerRect().top();
     std::map<std::string, double> overlapAtDefault;
-    double worstOverlap = 0, worstOff = 0;
-    std::string worstOverlapWhere, worstOffWhere;
-    int pairs = 0, controls = 0;
+    std::map<std::string, double> lowestAtDefault;
+    double worstOverlap = 0, worstOff = 0, longest = 0;
+    std::string worstOverlapWhere, worstOffWhere, longestWhere;
+    int pairs = 0, controls = 0, texts = 0;
     for (float textScale : {1.f, 2.f})
         testing_support::forEveryShippedScene(
             [&](int index, engine::Engine& e) {
@@ -280,13 +294,21 @@ TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheSc
                     const std::string where = std::to_string(index) + " " + screen.name + ": ";
                     for (std::size_t i = 0; i < placed.size(); ++i) {
                         const Placed& a = placed[i];
-                        if (textScale > 1 && !a.text && !a.scrolled) {
-                            ++controls;
+                        // Controls and texts; a text may stay as low as it lay at the default size.
+                        const bool counted = a.text || a.control == a.object;
+                        if (textScale == 1 && counted) lowestAtDefault[where + a.path] = a.rect.bottom();
+                        if (textScale > 1 && counted && !a.scrolled) {
+                            ++(a.text ? texts : controls);
                             const QRectF& r = a.rect;
+                            SceneObject* top = host::render::screenOf(*scene.find(a.path));
+                            const double range = top ? top->scrollRange : 0;
+                            if (range > longest) longest = range, longestWhere = where;
+                            const double lowest = std::max(reachable, lowestAtDefault[where + a.path]);
                             const double off =
-                                std::max({0.0, -r.left(), -r.top(), r.right() - 1080, r.bottom() - reachable});
+                                std::max({0.0, -r.left(), -r.top(), r.right() - 1080, r.bottom() - range - lowest});
                             EXPECT_LE(off, 1)
-                                << where << a.path << " lies " << off << " units off the screen or under the banner";
+                                << where << a.path << " lies " << off
+                                << " units off the screen or under the banner, scrolled as far as it goes";
                             if (off > worstOff) worstOff = off, worstOffWhere = where + a.path;
                         }
                         for (std::size_t j = i + 1; j < placed.size(); ++j) {
@@ -297,6 +319,10 @@ TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheSc
                                 overlapAtDefault[key] = std::max(overlapAtDefault[key], o);
                                 continue;
                             }
+                            // A picture a text already lay on at the default size is what it is drawn
+                            // on (a card behind its texts), however far the text grows over it.
+                            const bool picture = (!a.text && !a.control) || (!b.text && !b.control);
+                            if (picture && overlapAtDefault[key] > 0) continue;
                             ++pairs;
                             const double grown = o - overlapAtDefault[key];
                             EXPECT_LE(grown, 1) << key << " overlap by " << o << " units at 200%";
@@ -308,8 +334,10 @@ TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheSc
             textScale);
     std::printf("at 200%%: %d pairs of texts and controls, the worst overlap grown by %.0f units (%s)\n", pairs,
                 worstOverlap, worstOverlapWhere.empty() ? "none" : worstOverlapWhere.c_str());
-    std::printf("at 200%%: %d controls, the farthest off the screen or under the banner by %.0f units (%s)\n", controls,
-                worstOff, worstOffWhere.empty() ? "none" : worstOffWhere.c_str());
+    std::printf(
+        "at 200%%: %d controls and %d texts, the farthest off the screen or under the banner by %.0f units (%s)\n",
+        controls, texts, worstOff, worstOffWhere.empty() ? "none" : worstOffWhere.c_str());
+    std::printf("at 200%%: the longest screen scrolls by %.0f units (%s)\n", longest, longestWhere.c_str());
     EXPECT_GT(pairs, 1000);
     EXPECT_GT(controls, 50);
 }

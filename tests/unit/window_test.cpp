@@ -9,6 +9,7 @@
 #include "host/desktop_links.h"
 #include "host/input_router.h"
 #include "host/render/gui.h"
+#include "host/render/scene_geometry.h"
 #include "platform/component.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -169,6 +170,67 @@ TEST_F(WindowInputTest, ScrollingAListCancelsThePressOfTheButtonInIt) {
     frames(1);
     EXPECT_EQ(DragProbe::starts, 1);
     EXPECT_TRUE(TapProbe::hits.empty());
+}
+
+// A page laid out taller than the display, as at a large text size: a drag where nothing takes drags,
+// the wheel and the keyboard focus scroll it within its range, a list on it keeps its own drags, and
+// it starts at its top when shown again.
+TEST_F(WindowInputTest, APageTallerThanTheScreenScrollsByDragWheelAndFocusWithinItsRange) {
+    const std::string page = R"({"objects": [{"name": "Canvas", "size": [1080, 1920],
+      "components": [{"type": "TapProbe"}], "children": [
+        {"name": "Page", "size": [1080, 1920], "children": [
+          {"name": "Backdrop", "size": [1080, 1920], "image": {"color": "#112233"}},
+          )" + button("High", R"("position": [0, 600], "size": [600, 200])", 1) +
+                             R"(,
+          )" + button("Low", R"("position": [0, -880], "size": [600, 200])", 2) +
+                             R"(,
+          {"name": "Dragger", "position": [0, -300], "size": [400, 300], "components": [{"type": "DragProbe"}]}]}]}]})";
+    startWith(page);
+    router = std::make_unique<host::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
+    settle();
+    SceneObject* p = eng->scene()->find("Canvas/Page");
+    p->scrollRange = 400;  // what the layout gives it
+    auto top = [&](const char* path) { return host::render::rectOf(*eng->scene()->find(path)).top(); };
+    const double high = top("Canvas/Page/High");
+
+    // A drag up from the button scrolls and does not press it; it stops at the range.
+    router->press({540, 960 - 600});
+    router->move({540, 960 - 600 - 150});
+    router->release({540, 960 - 600 - 150});
+    frames(1);
+    EXPECT_TRUE(TapProbe::hits.empty());
+    EXPECT_EQ(p->scrolled, 150);
+    EXPECT_EQ(top("Canvas/Page/High"), high - 150);
+    EXPECT_EQ(top("Canvas/Page/Backdrop"), 0) << "the backdrop stays";
+    router->wheel({540, 300}, 1000);
+    EXPECT_EQ(p->scrolled, 400);
+    router->wheel({540, 300}, -1000);
+    EXPECT_EQ(p->scrolled, 0);
+
+    // The list on the page takes its drags; the page stays.
+    router->press({540, 960 + 300});
+    router->move({540, 960 + 300 - 100});
+    router->release({540, 960 + 300 - 100});
+    frames(1);
+    EXPECT_EQ(DragProbe::starts, 1);
+    EXPECT_EQ(p->scrolled, 0);
+
+    // The low button, under the banner, comes into view when it takes the focus.
+    const SceneObject* low = eng->scene()->find("Canvas/Page/Low");
+    ASSERT_TRUE(router->focusObject(*low));
+    const QRectF r = host::render::rectOf(*low);
+    EXPECT_GT(p->scrolled, 0);
+    EXPECT_LE(r.bottom(), host::render::kRefHeight - host::render::kBannerHeight);
+    EXPECT_GE(r.top(), 0);
+    router->pressFocused();
+    frames(1);
+    EXPECT_EQ(TapProbe::hits, std::vector<int>{2});
+
+    p->setActive(false);
+    frames(1);
+    p->setActive(true);
+    frames(1);
+    EXPECT_EQ(p->scrolled, 0) << "shown again, it starts at its top";
 }
 
 TEST_F(WindowInputTest, WhileADialogIsOpenOnlyItsButtonsTakeFocusAndPresses) {

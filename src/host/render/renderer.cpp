@@ -167,10 +167,7 @@ void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* f
     p.setWorldTransform(sceneToDevice(target), true);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     if (const engine::Scene* scene = m_engine.scene()) {
-        // At a larger system text scale, boxes grow to hold their texts first (nothing at 1).
-        if (const double textScale = std::clamp<double>(m_engine.config().textScale, 1, 2); textScale > 1)
-            m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight,
-                           [this](const TextLabel& l, double width, double s) { return heightAt(l, width, s); });
+        layOutTexts();
         QRectF focusRect;
         forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
             drawObject(p, o, r, focused);
@@ -181,6 +178,8 @@ void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* f
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(focusRect.adjusted(-8, -8, 8, 8), 16, 16);
         }
+        // A screen that scrolls shows how far along it is, as a phone's scroll bar does.
+        if (const SceneObject* s = scrollingScreen(*scene)) drawScrollBar(p, *s);
     }
     if (const std::string* notice = m_engine.notice()) drawNotice(p, *notice);
     p.restore();
@@ -193,6 +192,26 @@ void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* f
         m_plates.erase(it->first);
         it = m_text.erase(it);
     }
+}
+
+void SceneRenderer::drawScrollBar(QPainter& p, const SceneObject& screen) {
+    const double visible = kRefHeight - kBannerHeight, whole = visible + screen.scrollRange;
+    const double track = visible - 2 * kScrollBarInset;
+    const double thumb = std::max(120.0, track * visible / whole);
+    const double along = screen.scrollRange > 0 ? screen.scrolled / screen.scrollRange : 0;
+    const double x = screen.laysOutRightToLeft() ? kScrollBarInset : kRefWidth - kScrollBarInset - kScrollBarWidth;
+    const QRectF bar(x, kScrollBarInset + (track - thumb) * along, kScrollBarWidth, thumb);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 3));
+    p.setBrush(QColor(0x20, 0x20, 0x20, 0xC8));
+    p.drawRoundedRect(bar, kScrollBarWidth / 2, kScrollBarWidth / 2);
+}
+
+void SceneRenderer::layOutTexts() {
+    // At a larger system text scale, boxes grow to hold their texts (nothing moves at 1).
+    const engine::Scene* scene = m_engine.scene();
+    if (const double textScale = std::clamp<double>(m_engine.config().textScale, 1, 2); scene && textScale > 1)
+        m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight,
+                       [this](const TextLabel& l, double width, double s) { return heightAt(l, width, s); });
 }
 
 // The app's notice, as a phone shows a toast: low over the screen, above the banner.

@@ -32,6 +32,10 @@ public:
     // `focused` gets a keyboard-focus ring.
     void draw(QPainter& painter, const QRectF& target, const SceneObject* focused = nullptr);
 
+    // Grows the boxes of the shown texts for the system's text scale, as drawing does first; input
+    // that comes before anything is drawn (a script's) calls it to find things where they will be.
+    void layOutTexts();
+
     // The current frame as an image of the given size (premultiplied ARGB32).
     QImage renderImage(int width, int height);
 
@@ -66,8 +70,7 @@ public:
     // the smaller steps the renderer tries whose lines fit across.
     double heightAt(const TextLabel& label, double width, double scale);
     // The step of the system text scale the screen holding `o` was given room for in the last frame.
-    // 1 for a text that stands on its parent's picture and keeps to the room above it.
-    double roomScaleOf(const SceneObject& o) const { return m_room.held(o) ? 1 : m_room.scaleOf(o); }
+    double roomScaleOf(const SceneObject& o) const { return m_room.scaleOf(o); }
 
 private:
     TextRoom m_room;
@@ -106,6 +109,8 @@ private:
     void drawCharacter(QPainter& p, const std::string& path, CharacterView view, const QRectF& rect, Color tint,
                        const QRectF& clip);
     void drawNotice(QPainter& p, const std::string& text);
+    void drawScrollBar(QPainter& p, const SceneObject& screen);
+    static constexpr double kScrollBarWidth = 16, kScrollBarInset = 14;
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
     TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);
     const Picture& picture(const std::string& path);

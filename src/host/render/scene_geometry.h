@@ -25,7 +25,7 @@ inline QRectF rectOf(const SceneObject& o) {
     QPointF centre(kRefWidth / 2, kRefHeight / 2);
     for (const SceneObject* p = &o; p; p = p->parent()) {
         const Vec3 at = p->localPosition();
-        centre += QPointF(at.x, -at.y);
+        centre += QPointF(at.x, -at.y - p->scrollShift());
     }
     return rectAround(centre, o.size);
 }
@@ -38,7 +38,7 @@ void walkShown(SceneObject& o, QPointF parentCentre, Enter& enter, Leave& leave,
     if (!o.activeSelf()) return;
     mirrored = mirrored || o.rightToLeft;
     const Vec3 p = o.localPosition();
-    const QPointF centre(parentCentre.x() + (mirrored ? -p.x : p.x), parentCentre.y() - p.y);
+    const QPointF centre(parentCentre.x() + (mirrored ? -p.x : p.x), parentCentre.y() - p.y - o.scrollShift());
     const QRectF rect = rectAround(centre, o.size);
     if (enter(o, rect))
         for (const auto& child : o.children()) walkShown(*child, centre, enter, leave, mirrored);
@@ -59,6 +59,43 @@ void forEachShown(const engine::Scene& scene, Visit&& visit) {
     };
     auto leave = [](SceneObject&) {};
     walkShown(scene, enter, leave);
+}
+
+// The screen a drag or the wheel scrolls where nothing under the pointer takes it: the topmost shown
+// one that can scroll, and while a dialog is open only the one that holds it. Null for none.
+inline SceneObject* scrollingScreen(const engine::Scene& scene) {
+    const engine::DialogLayer* dialog = scene.topDialog();
+    SceneObject* found = nullptr;
+    for (const auto& root : scene.roots()) {
+        if (!root->activeSelf()) continue;
+        for (const auto& top : root->children()) {
+            if (!top->activeSelf() || top->scrollRange <= 0) continue;
+            bool holdsDialog = !dialog;
+            for (const SceneObject* p = dialog ? dialog->layer : nullptr; p && !holdsDialog; p = p->parent())
+                holdsDialog = p == top.get();
+            if (holdsDialog || scene.inTopLayer(*top)) found = top.get();
+        }
+    }
+    return found;
+}
+
+// The screen an object lies on: the child of its root that holds it.
+inline SceneObject* screenOf(SceneObject& o) {
+    SceneObject* top = &o;
+    while (top->parent() && top->parent()->parent()) top = top->parent();
+    return top->parent() ? top : nullptr;
+}
+
+// Scrolls the screen `o` lies on just far enough that all of `o` shows between the screen's top and
+// `bottom` (the banner's top), with a margin; a screen that does not scroll stays.
+inline void scrollIntoView(SceneObject& o, double bottom, double margin = 48) {
+    SceneObject* top = screenOf(o);
+    if (!top || top->scrollRange <= 0 || top == &o) return;
+    const QRectF r = rectOf(o);
+    double by = 0;
+    if (r.bottom() > bottom) by = r.bottom() - bottom + margin;
+    if (r.top() - by < 0) by = r.top() - margin;
+    top->scrolled = float(std::clamp(double(top->scrolled) + by, 0.0, double(top->scrollRange)));
 }
 
 // The reference screen fitted into `target`, keeping the aspect (the rest is letterbox).

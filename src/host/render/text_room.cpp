@@ -82,14 +82,15 @@ void TextRoom::putBack(const std::function<bool(const SceneObject&)>& which) {
     }
 }
 
-// Lays `o` and what is under it out at `scale`; returns how much `o` grew down.
-double TextRoom::layOut(SceneObject& o, double scale, const Measure& measure) {
-    if (!o.activeSelf() || dragged(o)) return 0;
+// Lays `o` and what is under it out at `scale`.
+TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& measure) {
+    if (!o.activeSelf() || dragged(o)) return {};
     struct Child {
         SceneObject* object;
         float top, bottom, left, right;  // as it stood, y up about the parent's centre
-        double grew = 0;
+        Grown grown;
         double shift = 0;
+        bool standing = false;  // a heading standing on one of these children: it moves with that one
     };
     // A group as large as the screen is a layer over the same screen, not a box of its own: what it
     // holds stands among its parent's children (a heading in such a layer pushes the pictures below it
@@ -104,82 +105,108 @@ double TextRoom::layOut(SceneObject& o, double scale, const Measure& measure) {
                 continue;
             }
             const float x = dx + p.x, y = dy + p.y;
-            kids.push_back({c.get(), y + c->size.y / 2, y - c->size.y / 2, x - c->size.x / 2, x + c->size.x / 2});
+            kids.push_back({c.get(), y + c->size.y / 2, y - c->size.y / 2, x - c->size.x / 2, x + c->size.x / 2, {}});
         }
     };
     gather(o, 0, 0);
-    for (Child& k : kids) k.grew = layOut(*k.object, scale, measure);
+    for (std::size_t i = 0, n = kids.size(); i < n; ++i) {
+        kids[i].grown = layOut(*kids[i].object, scale, measure);
+        // A heading standing on a child's picture that grew pushes down what lies below its top, that
+        // picture among them, as if it were one of these children.
+        const Child k = kids[i];
+        const float cx = (k.left + k.right) / 2, cy = (k.top + k.bottom) / 2;
+        if (k.grown.asHeading) continue;
+        for (const Standing& h : k.grown.standing) {
+            Child v{k.object, cy + h.top, cy + h.bottom, cx + h.left, cx + h.right, {}};
+            v.grown.by = h.grew;
+            v.standing = true;
+            kids.push_back(v);
+        }
+    }
     // What stands below a grown child moves down by as much, after whatever pushed that child down.
     std::vector<Child*> byTop;
     for (Child& k : kids) byTop.push_back(&k);
     std::stable_sort(byTop.begin(), byTop.end(), [](const Child* a, const Child* b) { return a->top > b->top; });
-    for (std::size_t i = 0; i < byTop.size(); ++i)
+    for (std::size_t i = 0; i < byTop.size(); ++i) {
+        Child& below = *byTop[i];
+        double pushed = 0;
         for (std::size_t j = 0; j < i; ++j) {
             const Child& above = *byTop[j];
-            Child& below = *byTop[i];
             // Below: starting under the other's middle and ending lower (boxes drawn a little
             // taller than their ink may overlap their neighbours' at the default size).
             const bool lower = below.top <= (above.top + above.bottom) / 2 && below.bottom < above.bottom;
             if (!lower || above.left >= below.right || below.left >= above.right) continue;
-            below.shift = std::max(below.shift, above.shift + above.grew);
+            pushed = std::max(pushed, above.shift + above.grown.by);
         }
+        below.shift = pushed;
+    }
     for (Child& k : kids)
-        if (k.shift > 0.5) moveDown(*k.object, float(k.shift));
+        if (k.shift > 0.5 && !k.standing) moveDown(*k.object, float(k.shift));
     // A box that encloses others of its siblings is drawn behind them (a dialog's card under its
     // title and buttons): it grows with them, keeping its margin under the lowest.
     for (Child& back : kids) {
         float before = 0, after = 0;
         bool encloses = false;
+        if (back.standing) continue;
         for (const Child& k : kids) {
-            if (&k == &back || k.top > back.top + 1 || k.bottom < back.bottom - 1 || k.left < back.left - 1 ||
-                k.right > back.right + 1)
+            if (&k == &back || k.standing || k.top > back.top + 1 || k.bottom < back.bottom - 1 ||
+                k.left < back.left - 1 || k.right > back.right + 1)
                 continue;
-            const float now = float(k.bottom - k.shift - k.grew);
+            const float now = float(k.bottom - k.shift - k.grown.by);
             before = encloses ? std::min(before, k.bottom) : k.bottom;
             after = encloses ? std::min(after, now) : now;
             encloses = true;
         }
-        const float by = encloses ? before - after - float(back.shift + back.grew) : 0;
+        const float by = encloses ? before - after - float(back.shift + back.grown.by) : 0;
         if (by <= 0.5) continue;
         grow(*back.object, by);
         for (const auto& c : back.object->children()) moveDown(*c, -by / 2);
-        back.grew += by;
+        back.grown.by += by;
     }
 
     // The object's own text, and the children that now reach past its bottom.
+    Grown out;
     double by = 0;
     if (const TextLabel* l = roomFor(o)) {
         by = std::max(0.0, measure(*l, o.size.x, scale) - o.size.y);
-        // A text standing on its parent's picture (a heading over the preview it names) grows no
-        // further than that picture's top: it stays the size its room allows.
+        // A text standing on its parent's picture (a heading over the preview it names) keeps its top
+        // and its bottom on the picture's top: the picture, and what lies below the heading beside it,
+        // move down by as much as it grew past the room it had.
         const SceneObject* parent = o.parent();
-        if (parent && parent->image()) {
-            const float bottom = o.localPosition().y - o.size.y / 2, pictureTop = parent->size.y / 2;
-            if (bottom >= pictureTop - 1 && by > bottom - pictureTop + 0.5) {
-                by = std::max(0.0f, bottom - pictureTop);
-                m_held.insert(&o);
+        if (parent && parent->image() && by > 0.5) {
+            const Vec3 p = o.localPosition();
+            const float bottom = p.y - o.size.y / 2, pictureTop = parent->size.y / 2;
+            const double room = std::max(0.0f, bottom - pictureTop);
+            if (bottom >= pictureTop - 1 && by > room + 0.5) {
+                out.asHeading = Standing{p.y + o.size.y / 2, bottom, p.x - o.size.x / 2, p.x + o.size.x / 2, by - room};
+                grow(o, float(by));
+                moveDown(o, float(-(by - room)));
+                return out;
             }
         }
     }
+    // Headings standing on this picture are its parent's to make room for.
+    for (const Child& k : kids)
+        if (k.grown.asHeading && k.object->parent() == &o) out.standing.push_back(*k.grown.asHeading);
     const bool screen = o.size.x >= kRefWidth && o.size.y >= kRefHeight;
     if (!screen && !kids.empty()) {
-        const float bottom = -o.size.y / 2;
-        float before = bottom, after = bottom;
+        // A box with a picture of its own has its room to spare under its content; a bare group
+        // (a grid's frame) is only where its content is, and grows by as much as that moved down.
+        const bool bare = !o.image() && !o.rawImage() && !o.label() && !o.button();
+        const float bottom = bare ? kids.front().bottom : -o.size.y / 2;
+        float before = bottom, after = bare ? float(bottom - kids.front().shift - kids.front().grown.by) : bottom;
         for (const Child& k : kids) {
             before = std::min(before, k.bottom);
-            after = std::min(after, float(k.bottom - k.shift - k.grew));
+            after = std::min(after, float(k.bottom - k.shift - k.grown.by));
         }
         by = std::max(by, double(before - after));
     }
-    if (by <= 0.5) return 0;
+    if (by <= 0.5) return out;
     grow(o, float(by));
     // The children keep their places on the screen: the grown object's top did not move.
     for (const Child& k : kids) moveDown(*k.object, float(-by / 2));
-    return by;
-}
-
-bool TextRoom::held(const SceneObject& o) const {
-    return m_held.count(&o) > 0;
+    out.by = by;
+    return out;
 }
 
 double TextRoom::scaleOf(const SceneObject& o) const {
@@ -212,28 +239,51 @@ void TextRoom::arrange(const engine::Scene& scene, double scale, double reachabl
     m_scene = &scene;
     putBack([](const SceneObject&) { return true; });
     m_screenScale.clear();
-    m_held.clear();
-    if (scale <= 1) return;
+    // Worked out anew below; a screen that no longer overflows cannot scroll.
+    for (const auto& root : scene.roots())
+        for (const auto& top : root->children()) top->scrollRange = 0;
+    if (scale <= 1) {
+        for (const auto& root : scene.roots())
+            for (const auto& top : root->children()) top->scrolled = 0;
+        return;
+    }
 
     for (const auto& root : scene.roots())
         for (const auto& top : root->children()) {
             if (!top->activeInHierarchy()) continue;
+            // Laid out and measured from its top, whatever the user had scrolled to.
+            const float scrolledBefore = top->scrolled;
+            top->scrolled = 0;
             // Where each text and control ends at the default layout: the room that must hold.
             std::map<const SceneObject*, double> bottoms;
             auto reach = [&](SceneObject& o, const QRectF& r) {
                 if (under(o, *top) && (o.button() || roomFor(o))) bottoms[&o] = r.bottom();
             };
             forEachShown(scene, reach);
+            // How far the grown content reaches past the room it had.
+            auto overflow = [&] {
+                double most = 0;
+                forEachShown(scene, [&](SceneObject& o, const QRectF& r) {
+                    const auto it = bottoms.find(&o);
+                    if (it != bottoms.end()) most = std::max(most, r.bottom() - std::max(reachableBottom, it->second));
+                });
+                return most;
+            };
             m_screenScale[top.get()] = 1;
+            // A screen takes the whole scale and scrolls where its content grows past the banner.
+            if (top->size.x >= kRefWidth && top->size.y >= kRefHeight) {
+                m_screenScale[top.get()] = scale;
+                layOut(*top, scale, measure);
+                const double over = overflow();
+                top->scrollRange = over > 1 ? float(over + kScrollMargin) : 0;
+                top->scrolled = std::clamp(scrolledBefore, 0.f, top->scrollRange);
+                continue;
+            }
+            // Anything smaller that would not fit gets the next smaller step of the text.
             for (double s = scale; s > 1; s = s * 0.9 < 1 ? 1 : s * 0.9) {
                 m_screenScale[top.get()] = s;
                 layOut(*top, s, measure);
-                bool fits = true;
-                forEachShown(scene, [&](SceneObject& o, const QRectF& r) {
-                    const auto it = bottoms.find(&o);
-                    if (it != bottoms.end() && r.bottom() > std::max(reachableBottom, it->second) + 1) fits = false;
-                });
-                if (fits) break;
+                if (overflow() <= 1) break;
                 m_screenScale[top.get()] = 1;
                 putBack([&](const SceneObject& o) { return under(o, *top); });
             }

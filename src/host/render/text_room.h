@@ -2,8 +2,10 @@
 // Room for texts at a large system text scale. A label or a button whose text would not fit its rect
 // at the scaled size grows down (its top stays where it is); what stands below it in the same parent
 // moves down by as much, and a parent whose children now reach past its bottom grows with them. A
-// screen whose grown content would reach under the banner or off the bottom is laid out again at the
-// next smaller step of the text, down to no growth at all. Nothing moves at a scale of 1.
+// screen whose grown content reaches under the banner or off the bottom keeps the whole scale and
+// scrolls (`SceneObject::scrollRange`) by as much, with a margin; anything smaller than a screen that
+// would not fit (a toast) is laid out again at the next smaller step of the text, down to no growth at
+// all. Nothing moves at a scale of 1.
 //
 // The texts become final only while a screen is shown (translations, names filled in by
 // components), so the arrangement is worked out again whenever a shown text or what is shown
@@ -11,8 +13,10 @@
 // (a list placing its rows), whose placement then stands. Objects a component drags, and everything
 // under them, are left to that component.
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/scene_graph.h"
 
@@ -20,6 +24,9 @@ namespace host::render {
 
 class TextRoom {
 public:
+    // Room left under a scrolled screen's last text or control above the banner.
+    static constexpr double kScrollMargin = 48;
+
     // The height a label's text takes at `width` when drawn at `scale` times its size.
     using Measure = std::function<double(const TextLabel&, double width, double scale)>;
 
@@ -30,19 +37,26 @@ public:
     // The step of the text scale that the screen holding `o` was laid out at (1 where it grew nothing).
     double scaleOf(const SceneObject& o) const;
 
-    // Whether the text of `o` stands on its parent's picture and was given only the room above it.
-    bool held(const SceneObject& o) const;
-
 private:
     std::unordered_map<const SceneObject*, double> m_screenScale;
-    std::unordered_set<const SceneObject*> m_held;
     struct Moved {
         Vec2 size;  // what this arrangement set, to tell whether a component moved it since
         Vec3 position;
         float grownBy = 0;
         float movedBy = 0;  // down the screen
     };
-    double layOut(SceneObject& o, double scale, const Measure& measure);
+    // A heading standing on a picture that grew: where it stood about the picture's centre (y up), and
+    // by how much the picture's parent must move what lies below its top.
+    struct Standing {
+        float top, bottom, left, right;
+        double grew;
+    };
+    struct Grown {
+        double by = 0;                      // how much the object grew down
+        std::vector<Standing> standing;     // the headings standing on it that grew, about its centre
+        std::optional<Standing> asHeading;  // the object is such a heading: about its parent's centre
+    };
+    Grown layOut(SceneObject& o, double scale, const Measure& measure);
     void grow(SceneObject& o, float by);
     void moveDown(SceneObject& o, float by);
     void putBack(const std::function<bool(const SceneObject&)>& which);

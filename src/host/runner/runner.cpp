@@ -224,6 +224,9 @@ const std::vector<Runner::Verb>& Runner::verbs() {
         {"press", 1, 1, &Runner::finger},
         {"slide", 1, 1, &Runner::finger},
         {"lift", 1, 1, &Runner::finger},
+        {"swipe", 2, 2, &Runner::swipe},
+        {"expect-in-view", 1, 1, &Runner::expectInView},
+        {"expect-out-of-view", 1, 1, &Runner::expectInView},
         {"drag", 2, 3, &Runner::drag},
         {"key", 1, 1, &Runner::key},
         {"show", 1, 1, &Runner::showOrHide},
@@ -392,8 +395,6 @@ void Runner::drag(const Command& c) {
 void Runner::key(const Command& c) {
     const std::string& k = c.args[0].text;
     if (k == "back") return m_engine.queueInput([this] { m_engine.setBackKeyDown(); });
-    if (k != "tab" && k != "shift-tab" && k != "enter" && k != "escape")
-        throw Malformed("the keys are back, escape, tab, shift-tab and enter");
     if (!m_host) return fail(c, "the window's keyboard handling", "not available in this build");
     m_host->key(k);
 }
@@ -408,6 +409,24 @@ void Runner::finger(const Command& c) {
         m_host->fingerMove(*o);
     else
         m_host->fingerUp(*o);
+}
+
+void Runner::swipe(const Command& c) {
+    SceneObject* o = object(c, 0);
+    const double up = number(c, 1);
+    if (!o) return;
+    if (!m_host) return fail(c, "the window's pointer handling", "not available in this build");
+    m_host->swipe(*o, up);
+}
+
+void Runner::expectInView(const Command& c) {
+    SceneObject* o = object(c, 0);
+    if (!o) return;
+    if (!m_host) return fail(c, "the window's drawing", "not available in this build");
+    const bool want = c.verb == "expect-in-view";
+    if (m_host->inView(*o) != want)
+        fail(c, c.args[0].text + (want ? " wholly on the screen" : " at least partly out of view"),
+             want ? "it is not" : "it shows whole");
 }
 
 void Runner::expectFocus(const Command& c) {
@@ -715,8 +734,11 @@ void Runner::checkArgs(const Command& c) {
         if (n > 2) integer(c, 2);
     } else if (v == "key") {
         const std::string& k = c.args[0].text;
-        if (k != "back" && k != "tab" && k != "shift-tab" && k != "enter" && k != "escape")
-            throw Malformed("the keys are back, escape, tab, shift-tab and enter");
+        if (k != "back" && k != "tab" && k != "shift-tab" && k != "enter" && k != "escape" && k != "page-down" &&
+            k != "page-up")
+            throw Malformed("the keys are back, escape, tab, shift-tab, enter, page-down and page-up");
+    } else if (v == "swipe") {
+        number(c, 1);
     } else if (v == "place" || v == "expect-position") {
         for (std::size_t i = 1; i < n; ++i) number(c, i);
     } else if (v == "set-pref") {

@@ -28,7 +28,12 @@ public:
     virtual void fingerDown(const SceneObject& at) = 0;
     virtual void fingerMove(const SceneObject& to) = 0;
     virtual void fingerUp(const SceneObject& over) = 0;
-    // "tab", "shift-tab", "enter" or "escape"; false for another name.
+    // The finger goes down on the centre of `from`, moves `up` scene units up the screen (down where
+    // negative) in steps, and is lifted: a swipe that scrolls what it lands on.
+    virtual void swipe(const SceneObject& from, double up) = 0;
+    // Whether all of the object shows on the screen, off the banner.
+    virtual bool inView(const SceneObject& o) const = 0;
+    // "tab", "shift-tab", "enter", "escape", "page-down" or "page-up"; false for another name.
     virtual bool key(const std::string& name) = 0;
     virtual const SceneObject* focused() const = 0;
 };
@@ -77,6 +82,8 @@ private:
     void drag(const Command& c);
     void key(const Command& c);
     void finger(const Command& c);  // press, slide, lift
+    void swipe(const Command& c);
+    void expectInView(const Command& c);
     void expectFocus(const Command& c);
     void dropFile(const Command& c);
     void chooserAnswer(const Command& c);
