@@ -180,28 +180,34 @@ TEST(Readability, AtTwiceTheTextSizeEveryTextOfEveryScreenGrowsAndStillFitsItsPl
     visitAll(1, [&](const std::string& key, const TextLabel& l, const host::render::SceneRenderer::TextFit& f, double) {
         atDefault[key] = f.scale * l.fontSize;
     });
-    int texts = 0, doubled = 0;
+    int texts = 0, doubled = 0, narrowed = 0;
     double smallestGain = 9;
     std::string smallestWhere;
     std::map<std::string, double> screensShort;  // screens laid out short of the whole scale, at what step
-    visitAll(
-        2, [&](const std::string& key, const TextLabel& l, const host::render::SceneRenderer::TextFit& f, double room) {
-            ++texts;
-            const double size = f.scale * l.fontSize;
-            EXPECT_TRUE(f.fits) << key << " \"" << l.text().substr(0, 40) << "\" does not fit at " << f.scale << "x";
-            // Its box grew to hold it at the whole scale: a screen that grows too long scrolls.
-            EXPECT_GE(room, 1.99) << key << " was laid out for " << room << "x only";
+    visitAll(2, [&](const std::string& key, const TextLabel& l, const host::render::SceneRenderer::TextFit& f,
+                    double room) {
+        ++texts;
+        const double size = f.scale * l.fontSize;
+        EXPECT_TRUE(f.fits) << key << " \"" << l.text().substr(0, 40) << "\" does not fit at " << f.scale << "x";
+        // Its box grew to hold it at the whole scale: a screen that grows too long scrolls.
+        EXPECT_GE(room, 1.99) << key << " was laid out for " << room << "x only";
+        // A word wider than its box at twice the size is drawn at the largest step that holds it whole.
+        if (!f.wordTooLong)
             EXPECT_GE(f.scale, 1.9) << key << " \"" << l.text().substr(0, 40) << "\" is drawn at " << f.scale << "x";
-            if (room < 1.99) screensShort[key.substr(0, key.find(':'))] = room;
-            const auto it = atDefault.find(key);
-            if (it == atDefault.end()) return;
-            EXPECT_GE(size + 0.01, it->second) << key << " is smaller than at the default scale";
-            const double gain = size / it->second;
-            if (gain >= 1.99) ++doubled;
-            if (gain < smallestGain) smallestGain = gain, smallestWhere = key;
-        });
-    std::printf("texts at 200%%: %d, %d of them drawn twice as large; the least enlarged %.2fx (%s)\n", texts, doubled,
-                smallestGain, smallestWhere.c_str());
+        else
+            ++narrowed;
+        if (room < 1.99) screensShort[key.substr(0, key.find(':'))] = room;
+        const auto it = atDefault.find(key);
+        if (it == atDefault.end()) return;
+        EXPECT_GE(size + 0.01, it->second) << key << " is smaller than at the default scale";
+        const double gain = size / it->second;
+        if (gain >= 1.99) ++doubled;
+        if (gain < smallestGain) smallestGain = gain, smallestWhere = key;
+    });
+    std::printf(
+        "texts at 200%%: %d, %d of them drawn twice as large, %d smaller to keep a long word whole; the least "
+        "enlarged %.2fx (%s)\n",
+        texts, doubled, narrowed, smallestGain, smallestWhere.c_str());
     for (const auto& [screen, room] : screensShort)
         std::printf("at 200%%: %s has room for its texts at %.2fx only\n", screen.c_str(), room);
     EXPECT_GT(texts, 100);

@@ -147,6 +147,12 @@ std::uint64_t drawnState(const engine::Scene& scene) {
     return f.h;
 }
 
+// Whether a wrapped line ends inside a word: the wrap found no room for the whole word on a line.
+static bool breaksAWord(const QString& text, const QTextLine& line) {
+    const int end = line.textStart() + line.textLength();
+    return end > 0 && end < text.size() && text[end - 1].isLetterOrNumber() && text[end].isLetterOrNumber();
+}
+
 SceneRenderer::~SceneRenderer() = default;
 
 QImage SceneRenderer::renderImage(int width, int height) {
@@ -423,6 +429,7 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
     // allows: a text longer in one language than in another, or enlarged past its room, is made
     // smaller until it fits, down to half its default size. A text that scrolls keeps the whole scale.
     const double textScale = std::clamp<double>(m_engine.config().textScale, 1, 2);
+    e.wordTooLong = false;
     for (double scale = textScale;; scale = scale > 1 && scale * 0.9 < 1 ? 1 : scale * 0.9) {
         font.setPixelSize(std::max(1, int(std::lround(label.fontSize * scale))));
         e.layout = std::make_unique<QTextLayout>(text, font);
@@ -437,19 +444,24 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
         e.layout->setCacheEnabled(true);
         e.layout->beginLayout();
         double y = 0, widest = 0;
+        bool broken = false;
         for (QTextLine line = e.layout->createLine(); line.isValid(); line = e.layout->createLine()) {
             line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
             y += line.height();
             widest = std::max(widest, line.naturalTextWidth());
+            broken = broken || breaksAWord(text, line);
         }
         e.layout->endLayout();
         e.height = y;
         e.widest = widest;
         e.scale = scale;
-        e.fits = (maxHeight <= 0 || y <= maxHeight + 0.5) && widest <= width + 0.5;
+        // Enlarged, a word too long for its line takes a smaller step rather than being cut in two.
+        const bool across = widest <= width + 0.5 && (!broken || scale <= 1);
+        e.wordTooLong = e.wordTooLong || (broken && scale > 1);
+        e.fits = (maxHeight <= 0 || y <= maxHeight + 0.5) && across;
         // A scrolling text only has to fit across.
-        if (e.fits || scale < 0.55 || (maxHeight <= 0 && widest <= width + 0.5)) break;
+        if (e.fits || scale < 0.55 || (maxHeight <= 0 && across)) break;
     }
     return e;
 }
@@ -481,15 +493,17 @@ double SceneRenderer::heightAt(const TextLabel& label, double width, double scal
         layout.setFormats(runs);
         layout.beginLayout();
         double y = 0, widest = 0;
+        bool broken = false;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
             y += line.height();
             widest = std::max(widest, line.naturalTextWidth());
+            broken = broken || breaksAWord(text, line);
         }
         layout.endLayout();
         m.height = y;
-        if (widest <= width + 0.5 || s <= 1) break;
+        if ((widest <= width + 0.5 && !broken) || s <= 1) break;
     }
     return m.height;
 }
@@ -497,7 +511,7 @@ double SceneRenderer::heightAt(const TextLabel& label, double width, double scal
 SceneRenderer::TextFit SceneRenderer::fitOf(const TextLabel& label) const {
     const auto it = m_text.find(&label);
     if (it == m_text.end()) return {};
-    return {it->second.scale, it->second.fits, it->second.height, it->second.widest};
+    return {it->second.scale, it->second.fits, it->second.height, it->second.widest, it->second.wordTooLong};
 }
 
 double SceneRenderer::textHeight(const TextLabel& label) {

@@ -60,7 +60,8 @@ public:
         double scale = 0;
         bool fits = false;
         double height = 0;
-        double width = 0;  // its widest line
+        double width = 0;          // its widest line
+        bool wordTooLong = false;  // drawn smaller than the text scale so that no word is cut in two
     };
     TextFit fitOf(const TextLabel& label) const;
     static double contrastRatio(QColor a, QColor b);
@@ -96,6 +97,7 @@ private:
         double widest = 0;  // its widest line
         double scale = 1;   // the size drawn, relative to the label's own
         bool fits = true;   // the text lies inside its rect (across, for a text that scrolls)
+        bool wordTooLong = false;
         std::uint64_t usedAt = 0;
     };
     struct Picture {

@@ -1,6 +1,7 @@
 #include "text_room.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -123,22 +124,46 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
             kids.push_back(v);
         }
     }
+    // Buttons of one size side by side in a row stay of one size: each grows as the tallest did, with
+    // what fills it.
+    for (Child& a : kids) {
+        if (a.standing || !a.object->button()) continue;
+        double tallest = a.grown.by;
+        for (const Child& b : kids)
+            if (!b.standing && b.object->button() && std::abs(a.top - b.top) < 1 && std::abs(a.bottom - b.bottom) < 1)
+                tallest = std::max(tallest, b.grown.by);
+        const float by = float(tallest - a.grown.by);
+        if (by <= 0.5) continue;
+        SceneObject& button = *a.object;
+        grow(button, by);
+        for (const auto& c : button.children()) {
+            moveDown(*c, -by / 2);
+            if (c->size.x >= button.size.x - 1 && c->size.y >= button.size.y - by - 1) grow(*c, by);
+        }
+        a.grown.by = tallest;
+    }
     // What stands below a grown child moves down by as much, after whatever pushed that child down.
     std::vector<Child*> byTop;
     for (Child& k : kids) byTop.push_back(&k);
     std::stable_sort(byTop.begin(), byTop.end(), [](const Child* a, const Child* b) { return a->top > b->top; });
-    for (std::size_t i = 0; i < byTop.size(); ++i) {
-        Child& below = *byTop[i];
-        double pushed = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            const Child& above = *byTop[j];
-            // Below: starting under the other's middle and ending lower (boxes drawn a little
-            // taller than their ink may overlap their neighbours' at the default size).
-            const bool lower = below.top <= (above.top + above.bottom) / 2 && below.bottom < above.bottom;
-            if (!lower || above.left >= below.right || below.left >= above.right) continue;
-            pushed = std::max(pushed, above.shift + above.grown.by);
+    // Children in a row (their tops level) move down together, so that the row stays a row.
+    for (std::size_t row = 0; row < byTop.size();) {
+        std::size_t end = row + 1;
+        while (end < byTop.size() && byTop[row]->top - byTop[end]->top < 1) ++end;
+        double rowShift = 0;
+        for (std::size_t i = row; i < end; ++i) {
+            const Child& below = *byTop[i];
+            for (std::size_t j = 0; j < row; ++j) {
+                const Child& above = *byTop[j];
+                // Below: starting under the other's middle and ending lower (boxes drawn a little
+                // taller than their ink may overlap their neighbours' at the default size).
+                const bool lower = below.top <= (above.top + above.bottom) / 2 && below.bottom < above.bottom;
+                if (!lower || above.left >= below.right || below.left >= above.right) continue;
+                rowShift = std::max(rowShift, above.shift + above.grown.by);
+            }
         }
-        below.shift = pushed;
+        for (std::size_t i = row; i < end; ++i) byTop[i]->shift = rowShift;
+        row = end;
     }
     for (Child& k : kids)
         if (k.shift > 0.5 && !k.standing) moveDown(*k.object, float(k.shift));
