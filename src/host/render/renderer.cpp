@@ -217,7 +217,7 @@ void SceneRenderer::layOutTexts() {
     const engine::Scene* scene = m_engine.scene();
     if (const double textScale = std::clamp<double>(m_engine.config().textScale, 1, 2); scene && textScale > 1)
         m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight,
-                       [this](const TextLabel& l, double width, double s) { return heightAt(l, width, s); });
+                       [this](const TextLabel& l, double width, double s) { return extentAt(l, width, s); });
 }
 
 // The app's notice, as a phone shows a toast: low over the screen, above the banner.
@@ -466,13 +466,13 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
     return e;
 }
 
-double SceneRenderer::heightAt(const TextLabel& label, double width, double scale) {
+TextExtent SceneRenderer::extentAt(const TextLabel& label, double width, double scale) {
     if (m_measured.size() > 4096) m_measured.clear();
-    Measured& m = m_measured[&label];
+    Measured& m = m_measured[{&label, scale}];
     if (m.revision == label.revision() && m.text == label.text() && m.fontSize == label.fontSize && m.width == width &&
         m.scale == scale && m.wrap == label.wrap && m.bold == label.bold && m.height > 0)
-        return m.height;
-    m = {label.revision(), label.text(), label.fontSize, width, scale, label.wrap, label.bold, 0};
+        return {m.height, m.widest};
+    m = {label.revision(), label.text(), label.fontSize, width, scale, label.wrap, label.bold, 0, 0};
     QFont font = labelFont(label.bold);
     QList<QTextLayout::FormatRange> boldRuns;
     const QString text = plainText(label.text(), boldRuns, font);
@@ -503,9 +503,10 @@ double SceneRenderer::heightAt(const TextLabel& label, double width, double scal
         }
         layout.endLayout();
         m.height = y;
+        m.widest = widest;
         if ((widest <= width + 0.5 && !broken) || s <= 1) break;
     }
-    return m.height;
+    return {m.height, m.widest};
 }
 
 SceneRenderer::TextFit SceneRenderer::fitOf(const TextLabel& label) const {

@@ -67,9 +67,9 @@ public:
     static double contrastRatio(QColor a, QColor b);
     static constexpr float kLargeText = 72;
 
-    // The height a label's text takes across `width` at `scale` times its size, or at the largest of
-    // the smaller steps the renderer tries whose lines fit across.
-    double heightAt(const TextLabel& label, double width, double scale);
+    // The height and widest line a label's text takes across `width` at `scale` times its size, or at
+    // the largest of the smaller steps the renderer tries whose lines fit across.
+    TextExtent extentAt(const TextLabel& label, double width, double scale);
     // The step of the system text scale the screen holding `o` was given room for in the last frame.
     double roomScaleOf(const SceneObject& o) const { return m_room.scaleOf(o); }
 
@@ -81,9 +81,9 @@ private:
         float fontSize = 0;
         double width = 0, scale = 0;
         bool wrap = false, bold = false;
-        double height = 0;
+        double height = 0, widest = 0;
     };
-    std::unordered_map<const TextLabel*, Measured> m_measured;
+    std::map<std::pair<const TextLabel*, double>, Measured> m_measured;
     struct TextEntry {
         std::uint64_t revision = 0;
         std::string text;

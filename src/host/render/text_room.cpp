@@ -55,6 +55,13 @@ void TextRoom::grow(SceneObject& o, float by) {
     m.size = o.size, m.position = o.localPosition();
 }
 
+void TextRoom::widen(SceneObject& o, float by) {
+    Moved& m = m_moved[&o];
+    o.size.x += by;
+    m.widenedBy += by;
+    m.size = o.size, m.position = o.localPosition();
+}
+
 void TextRoom::moveDown(SceneObject& o, float by) {
     Moved& m = m_moved[&o];
     Vec3 p = o.localPosition();
@@ -75,6 +82,7 @@ void TextRoom::putBack(const std::function<bool(const SceneObject&)>& which) {
         // An object a component has placed since keeps that placement.
         if (sameAs(o.size, m.size) && sameAs(o.localPosition(), m.position)) {
             o.size.y -= m.grownBy;
+            o.size.x -= m.widenedBy;
             Vec3 p = o.localPosition();
             p.y += m.movedBy;
             o.setLocalPosition(p);
@@ -142,6 +150,33 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
         }
         a.grown.by = tallest;
     }
+    // A plain plate drawn behind a text, narrower than the text's box (a title's backing), keeps
+    // holding the text: it widens with the text's lines, keeping its margins as far as the text's box
+    // allows, and grows down with it.
+    for (std::size_t pi = 0; pi < kids.size(); ++pi) {
+        Child& plate = kids[pi];
+        const Image* im = plate.object->image();
+        if (plate.standing || !im || !im->picture.empty() || !im->file.empty() || plate.object->button() ||
+            plate.object->label() || !plate.object->children().empty())
+            continue;
+        for (std::size_t ti = pi + 1; ti < kids.size(); ++ti) {
+            const Child& text = kids[ti];
+            const TextLabel* l = text.standing ? nullptr : roomFor(*text.object);
+            const float pcx = (plate.left + plate.right) / 2, pcy = (plate.top + plate.bottom) / 2;
+            if (!l || std::abs(pcx - (text.left + text.right) / 2) > 1 || pcy > text.top || pcy < text.bottom ||
+                plate.right - plate.left >= text.right - text.left)
+                continue;
+            const double box = text.right - text.left;
+            const double before = measure(*l, box, 1).width, after = measure(*l, box, scale).width;
+            const double wide = std::min(box, after + std::max(0.0, double(plate.right - plate.left) - before));
+            if (wide > plate.object->size.x + 0.5) widen(*plate.object, float(wide - plate.object->size.x));
+            if (text.grown.by > plate.grown.by + 0.5) {
+                grow(*plate.object, float(text.grown.by - plate.grown.by));
+                plate.grown.by = text.grown.by;
+            }
+            break;
+        }
+    }
     // What stands below a grown child moves down by as much, after whatever pushed that child down.
     std::vector<Child*> byTop;
     for (Child& k : kids) byTop.push_back(&k);
@@ -193,7 +228,7 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
     Grown out;
     double by = 0;
     if (const TextLabel* l = roomFor(o)) {
-        by = std::max(0.0, measure(*l, o.size.x, scale) - o.size.y);
+        by = std::max(0.0, measure(*l, o.size.x, scale).height - o.size.y);
         // A text standing on its parent's picture (a heading over the preview it names) keeps its top
         // and its bottom on the picture's top: the picture, and what lies below the heading beside it,
         // move down by as much as it grew past the room it had.

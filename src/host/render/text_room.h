@@ -22,13 +22,17 @@
 
 namespace host::render {
 
+struct TextExtent {
+    double height = 0, width = 0;
+};
+
 class TextRoom {
 public:
     // Room left under a scrolled screen's last text or control above the banner.
     static constexpr double kScrollMargin = 48;
 
-    // The height a label's text takes at `width` when drawn at `scale` times its size.
-    using Measure = std::function<double(const TextLabel&, double width, double scale)>;
+    // The height and the widest line a label's text takes at `width` when drawn at `scale` times its size.
+    using Measure = std::function<TextExtent(const TextLabel&, double width, double scale)>;
 
     // Grows and moves the shown objects of the scene for `scale` (1 to 2), keeping every text and
     // control above `reachableBottom` (scene units, y down) that was above it before.
@@ -43,7 +47,8 @@ private:
         Vec2 size;  // what this arrangement set, to tell whether a component moved it since
         Vec3 position;
         float grownBy = 0;
-        float movedBy = 0;  // down the screen
+        float widenedBy = 0;  // about its centre
+        float movedBy = 0;    // down the screen
     };
     // A heading standing on a picture that grew: where it stood about the picture's centre (y up), and
     // by how much the picture's parent must move what lies below its top.
@@ -58,6 +63,7 @@ private:
     };
     Grown layOut(SceneObject& o, double scale, const Measure& measure);
     void grow(SceneObject& o, float by);
+    void widen(SceneObject& o, float by);
     void moveDown(SceneObject& o, float by);
     void putBack(const std::function<bool(const SceneObject&)>& which);
 
