@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work="$here/../../build/readme-200"
 rm -rf "$work" && mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-cp "$here/readme.scn" "$work/"
+cp "$here/readme.scn" "$here/readme-200-scrolled.scn" "$work/"
 (cd "$work" && "$here/../../build/brevox" --headless --text-scale 200 --script readme.scn >/dev/null)
-for n in menu entry reward-dialog skins; do cp "$work/$n.png" "$here/$n-200.png"; done
+(cd "$work" && "$here/../../build/brevox" --headless --text-scale 200 --script readme-200-scrolled.scn >/dev/null)
+for n in menu entry entry-end reward-dialog skins; do cp "$work/$n.png" "$here/$n-200.png"; done

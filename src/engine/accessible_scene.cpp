@@ -95,6 +95,7 @@ struct Walker {
         e.name = std::move(name);
         e.bounds = {cx - o.size.x / 2, cy - o.size.y / 2, o.size.x, o.size.y};
         e.focused = &o == focused;
+        e.offScreen = e.bounds.y + e.bounds.height <= 0 || e.bounds.y >= kRefHeight;
         e.rightToLeft = hasArabic(e.name);
         const int index = int(elements.size());
         elements.push_back(std::move(e));
@@ -155,8 +156,8 @@ bool sameTree(const std::vector<AccessibleElement>& a, const std::vector<Accessi
         const AccessibleElement &x = a[i], &y = b[i];
         if (x.id != y.id || x.parent != y.parent || x.role != y.role || x.name != y.name ||
             x.description != y.description || x.focused != y.focused || x.locked != y.locked ||
-            x.unavailable != y.unavailable || x.bounds.x != y.bounds.x || x.bounds.y != y.bounds.y ||
-            x.bounds.width != y.bounds.width || x.bounds.height != y.bounds.height)
+            x.unavailable != y.unavailable || x.offScreen != y.offScreen || x.bounds.x != y.bounds.x ||
+            x.bounds.y != y.bounds.y || x.bounds.width != y.bounds.width || x.bounds.height != y.bounds.height)
             return false;
     }
     return true;

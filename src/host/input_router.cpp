@@ -265,7 +265,8 @@ void InputRouter::page(bool down) {
     // screen where that scrolls in its place, else of the screen.
     const QPointF middle(render::kRefWidth / 2, render::kRefHeight / 2);
     const SceneObject* d = dragTargetAt(middle);
-    const double shown = d && d->label() ? d->size.y : kReachableBottom;
+    const bool text = d && d->label() && m_textHeight(*d->label()) > d->size.y + 0.5;
+    const double shown = text ? d->size.y : kReachableBottom;
     wheel(middle, (down ? 1 : -1) * shown * 0.8);
 }
 

@@ -128,6 +128,7 @@ public:
         s.focused = e->focused;
         s.disabled = e->unavailable;
         s.modal = e->role == AccessibleRole::Dialog;
+        s.offscreen = e->offScreen;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {

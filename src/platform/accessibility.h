@@ -35,6 +35,7 @@ struct AccessibleElement {
     bool locked = false;       // an entry that needs an unlock first
     bool unavailable = false;  // shown but not taking presses now
     bool rightToLeft = false;  // the name reads from right to left (Arabic)
+    bool offScreen = false;    // scrolled out of sight on a screen that scrolls; focusing a button brings it back
 };
 
 // What the engine offers the platform: the elements as of the last frame that changed them, in

@@ -100,10 +100,12 @@ TEST_F(AccessibleTreeTest, ATextScrolledOutOfSightIsInTheTreeWhereItsPageScrolls
     t.update(nullptr);
     ASSERT_TRUE(t.find("Below the screen"));
     EXPECT_FLOAT_EQ(t.find("Below the screen")->bounds.y, 960 + 1100 - 50);
+    EXPECT_TRUE(t.find("Below the screen")->offScreen);
     page->scrolled = 300;
     t.update(nullptr);
     ASSERT_TRUE(t.find("Below the screen"));
     EXPECT_FLOAT_EQ(t.find("Below the screen")->bounds.y, 960 + 1100 - 50 - 300);
+    EXPECT_FALSE(t.find("Below the screen")->offScreen);
 }
 
 TEST_F(AccessibleTreeTest, AnOpenDialogIsTheOnlyPartReachable) {

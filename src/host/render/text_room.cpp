@@ -35,10 +35,11 @@ bool sameAs(Vec3 a, Vec3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-// A text the arrangement makes room for: shown, drawn, and not one that scrolls in its place.
+// A text the arrangement makes room for: shown and drawn. One that scrolls in its place at the default
+// size (the policy) grows whole too, so that its screen's one scroll reads all of it.
 const TextLabel* roomFor(const SceneObject& o) {
     const TextLabel* l = o.label();
-    if (!l || l->text().empty() || l->scrolls || l->color().a == 0) return nullptr;
+    if (!l || l->text().empty() || l->color().a == 0) return nullptr;
     return l;
 }
 
