@@ -1,7 +1,8 @@
-// Every screen of every shipped scene, under every background the user can choose: each text's
-// contrast against what the renderer drew behind it, and each button's touch target, against the
-// goals (4.5:1, 3:1 for large text; 48 dp, 144 units at 3 px per dp on the 1080x1920 screen). The
-// worst of each is printed.
+// Every screen of every shipped scene, under every background the user can choose, at the default
+// text size and at 200% (scrolled to its top and to its end): each text's contrast against what the
+// renderer drew behind it, and each button's touch target at the default size, against the goals
+// (4.5:1, 3:1 for large text; 48 dp, 144 units at 3 px per dp on the 1080x1920 screen). The worst of
+// each is printed.
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
@@ -95,52 +96,70 @@ TEST(Readability, EveryTextOfEveryScreenAndBackgroundReachesItsContrastAndEveryB
         std::string where;
     } smallest;
     int texts = 0, buttons = 0;
-    testing_support::forEveryShippedScene([&](int index, engine::Engine& e) {
-        engine::Scene& scene = *e.scene();
-        host::render::SceneRenderer renderer(e);
-        host::InputRouter input(e, [&](const TextLabel& l) { return renderer.textHeight(l); });
-        // The backgrounds the user can choose, where the scene offers the choice; the first pass is
-        // the one a fresh install shows.
-        std::vector<std::string> backgrounds = {"as installed"};
-        Component* changer = scene.findComponent("ChangeBack");
-        if (changer)
-            for (int b = 1; b <= 3; ++b) backgrounds.push_back("background " + std::to_string(b));
-        std::int64_t t = e.now();
-        for (std::size_t bg = 0; bg < backgrounds.size(); ++bg) {
-            if (bg > 0) {
-                const TypeDesc* d = Registry::instance().find("ChangeBack");
-                d->ops.at("changeBack" + std::to_string(bg)).call(changer, OpArg{});
-                for (int i = 0; i < 40; ++i) e.frame(t += 10'000);
-            }
-            for (const Screen& screen : screensOf(scene)) {
-                show(scene, screen);
-                const std::string where =
-                    "scene " + std::to_string(index) + ", " + screen.name + ", " + backgrounds[bg];
-                renderer.renderImage(1080, 1920);
-                for (const auto& c : renderer.contrast()) {
-                    ++texts;
-                    const std::string what = where + ": " + (c.object ? c.object->path() : std::string("notice")) +
-                                             " \"" + c.text.substr(0, 40) + "\"";
-                    EXPECT_GE(c.ratio, c.goal) << what << " at " << c.ratio << ":1";
-                    if (c.ratio / c.goal < worstText.ratio / std::max(worstText.goal, 1.0) || worstText.goal == 0)
-                        worstText = {c.ratio, c.goal, what};
+    // At the default text size, and at twice it with each screen scrolled to its top and its end.
+    for (float textScale : {1.f, 2.f})
+        testing_support::forEveryShippedScene(
+            [&](int index, engine::Engine& e) {
+                engine::Scene& scene = *e.scene();
+                host::render::SceneRenderer renderer(e);
+                host::InputRouter input(e, [&](const TextLabel& l) { return renderer.textHeight(l); });
+                // The backgrounds the user can choose, where the scene offers the choice; the first pass is
+                // the one a fresh install shows.
+                std::vector<std::string> backgrounds = {"as installed"};
+                Component* changer = scene.findComponent("ChangeBack");
+                if (changer)
+                    for (int b = 1; b <= 3; ++b) backgrounds.push_back("background " + std::to_string(b));
+                std::int64_t t = e.now();
+                for (std::size_t bg = 0; bg < backgrounds.size(); ++bg) {
+                    if (bg > 0) {
+                        const TypeDesc* d = Registry::instance().find("ChangeBack");
+                        d->ops.at("changeBack" + std::to_string(bg)).call(changer, OpArg{});
+                        for (int i = 0; i < 40; ++i) e.frame(t += 10'000);
+                    }
+                    for (const Screen& screen : screensOf(scene)) {
+                        show(scene, screen);
+                        const std::string where = "scene " + std::to_string(index) + ", " + screen.name + ", " +
+                                                  backgrounds[bg] + (textScale > 1 ? ", at 200%" : "");
+                        renderer.renderImage(1080, 1920);
+                        std::vector<SceneObject*> scrolling;
+                        for (const auto& root : scene.roots())
+                            for (const auto& top : root->children())
+                                if (top->activeInHierarchy() && top->scrollRange > 0) scrolling.push_back(top.get());
+                        for (int end = 0; end < (scrolling.empty() ? 1 : 2); ++end) {
+                            if (end) {
+                                for (SceneObject* top : scrolling) top->scrolled = top->scrollRange;
+                                renderer.renderImage(1080, 1920);
+                                for (SceneObject* top : scrolling) top->scrolled = 0;
+                            }
+                            for (const auto& c : renderer.contrast()) {
+                                ++texts;
+                                const std::string what = where + (end ? ", scrolled to its end: " : ": ") +
+                                                         (c.object ? c.object->path() : std::string("notice")) + " \"" +
+                                                         c.text.substr(0, 40) + "\"";
+                                EXPECT_GE(c.ratio, c.goal) << what << " at " << c.ratio << ":1";
+                                if (c.ratio / c.goal < worstText.ratio / std::max(worstText.goal, 1.0) ||
+                                    worstText.goal == 0)
+                                    worstText = {c.ratio, c.goal, what};
+                            }
+                        }
+                        // The buttons do not move with the background; at 200% they only grow.
+                        if (bg > 0 || textScale > 1) continue;
+                        scene.forEachObject([&](SceneObject& o) {
+                            if (!o.button() || !o.activeInHierarchy() || !scene.inTopLayer(o)) return;
+                            const QRectF r = host::render::rectOf(o);
+                            if (!r.intersects(QRectF(0, 0, host::render::kRefWidth, host::render::kRefHeight))) return;
+                            const auto [w, h] = targetOf(input, o);
+                            if (w == 0) return;  // covered by something over it on this screen: not a target
+                            ++buttons;
+                            const std::string what = where + ": " + o.path();
+                            EXPECT_GE(w, kTarget) << what << " takes taps over " << w << " units across";
+                            EXPECT_GE(h, kTarget) << what << " takes taps over " << h << " units down";
+                            if (std::min(w, h) < smallest.size) smallest = {std::min(w, h), what};
+                        });
+                    }
                 }
-                if (bg > 0) continue;  // the buttons do not move with the background
-                scene.forEachObject([&](SceneObject& o) {
-                    if (!o.button() || !o.activeInHierarchy() || !scene.inTopLayer(o)) return;
-                    const QRectF r = host::render::rectOf(o);
-                    if (!r.intersects(QRectF(0, 0, host::render::kRefWidth, host::render::kRefHeight))) return;
-                    const auto [w, h] = targetOf(input, o);
-                    if (w == 0) return;  // covered by something over it on this screen: not a target
-                    ++buttons;
-                    const std::string what = where + ": " + o.path();
-                    EXPECT_GE(w, kTarget) << what << " takes taps over " << w << " units across";
-                    EXPECT_GE(h, kTarget) << what << " takes taps over " << h << " units down";
-                    if (std::min(w, h) < smallest.size) smallest = {std::min(w, h), what};
-                });
-            }
-        }
-    });
+            },
+            textScale);
     std::printf("texts measured %d, worst contrast %.2f:1 against a goal of %.1f:1 (%s)\n", texts, worstText.ratio,
                 worstText.goal, worstText.where.c_str());
     std::printf("buttons measured %d, smallest touch target %.0f units against a goal of %.0f (%s)\n", buttons,
