@@ -1,4 +1,5 @@
-// Drawing one frame of the main scene in software, at the reference size and at a window's size.
+// Drawing one frame of the main scene in software, at the reference size and at a window's size, and
+// a scrolling frame of the longest screen at the largest text scale.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -11,7 +12,7 @@
 namespace {
 
 struct MainScene {
-    MainScene() {
+    explicit MainScene(int textScalePercent = 100) {
         std::string dir = (std::filesystem::temp_directory_path() / "brevox-bench-XXXXXX").string();
         if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp");
         data = dir;
@@ -19,6 +20,7 @@ struct MainScene {
         o.assetsDir = BREVOX_ASSETS_DIR;
         o.dataDir = data;
         o.headless = true;
+        o.textScalePercent = textScalePercent;
         app = host::makeApp(o, nullptr);
         if (!app.engine->start(2)) throw std::runtime_error("the main scene does not load");
         for (int i = 0; i <= 600; ++i) app.engine->frame(std::int64_t(i) * 10000);  // past the loading bar
@@ -47,6 +49,12 @@ MainScene& scene() {
     return s;
 }
 
+// The same at the largest system text scale, where long screens scroll.
+MainScene& scene200() {
+    static MainScene s(200);
+    return s;
+}
+
 void drawFrame(benchmark::State& state, const char* panel, int width, int height) {
     MainScene& s = scene();
     s.show(panel);
@@ -61,6 +69,29 @@ void drawFrame(benchmark::State& state, const char* panel, int width, int height
         benchmark::DoNotOptimize(img.constBits());
     }
 }
+
+// The privacy policy at 200%: its whole text grown, about twenty screens long, scrolled a little
+// further each frame as a finger drags it.
+void BM_PolicyScrollFrame1080x1920At200(benchmark::State& state) {
+    MainScene& s = scene200();
+    s.show("Canvas/Policy");
+    SceneObject* policy = s.app.engine->scene()->find("Canvas/Policy");
+    QImage img(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter warm(&img);
+        s.renderer->draw(warm, QRectF(0, 0, 1080, 1920));  // lays the screen out, gives it its range
+    }
+    if (policy->scrollRange <= 0) state.SkipWithError("the policy does not scroll at 200%");
+    float at = 0;
+    for (auto _ : state) {
+        at = at + 37 > policy->scrollRange ? 0 : at + 37;
+        policy->scrolled = at;
+        QPainter p(&img);
+        s.renderer->draw(p, QRectF(0, 0, 1080, 1920));
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_PolicyScrollFrame1080x1920At200)->Unit(benchmark::kMillisecond);
 
 void BM_MenuFrame1080x1920(benchmark::State& st) {
     drawFrame(st, "Canvas/Menu", 1080, 1920);

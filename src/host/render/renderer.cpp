@@ -49,10 +49,20 @@ void tint(QImage& img, Color c) {
     }
 }
 
-QPainterPath rounded(const QRectF& r, float radius) {
+// A rounded rect, cut down to what the painter can show of it: a box far taller than the screen (a
+// card behind a text grown at a large text size) costs what shows of it. The sides it cuts lie
+// outside the clip by more than the corners' radius, so no cut corner shows.
+QPainterPath rounded(const QRectF& r, float radius, const QPainter& p) {
     QPainterPath path;
     const double rad = std::min<double>(radius, std::min(r.width(), r.height()) / 2);
-    path.addRoundedRect(r, rad, rad);
+    QRectF shown = r;
+    if (p.hasClipping()) {
+        const QRectF v = p.clipBoundingRect().adjusted(-2 * rad - 2, -2 * rad - 2, 2 * rad + 2, 2 * rad + 2);
+        shown.setLeft(std::max(r.left(), v.left())), shown.setRight(std::min(r.right(), v.right()));
+        shown.setTop(std::max(r.top(), v.top())), shown.setBottom(std::min(r.bottom(), v.bottom()));
+        if (!shown.isValid()) return path;
+    }
+    path.addRoundedRect(shown, rad, rad);
     return path;
 }
 
@@ -247,7 +257,7 @@ void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, 
                 if (radius > 0) {
                     p.save();
                     p.setClipRect(part, Qt::IntersectClip);
-                    p.fillPath(rounded(rect, radius), c);
+                    p.fillPath(rounded(rect, radius, p), c);
                     p.restore();
                 } else {
                     p.fillRect(part, c);
@@ -268,7 +278,7 @@ void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, 
     if (const Button* b = o.button(); b && b->pressed) {
         // Pressed feedback: the button darkens while held.
         if (radius > 0)
-            p.fillPath(rounded(rect, radius), QColor(0, 0, 0, 70));
+            p.fillPath(rounded(rect, radius, p), QColor(0, 0, 0, 70));
         else
             p.fillRect(rect, QColor(0, 0, 0, 70));
     }
@@ -280,7 +290,7 @@ void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRec
     const Picture& pic = outside ? filePicture(path) : picture(path);
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
-    if (radius > 0) p.setClipPath(rounded(rect, radius), Qt::IntersectClip);
+    if (radius > 0) p.setClipPath(rounded(rect, radius, p), Qt::IntersectClip);
     if (pic.image.isNull() && outside) {
         p.restore();  // a file of the user's that is no picture: nothing is drawn
         return;
@@ -397,6 +407,7 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
         return e;
     e.revision = label.revision();
     e.text = label.text();
+    e.lines.clear();
     if (hasArabic(e.text)) loadArabicFonts();
     e.fontSize = label.fontSize;
     e.width = width;
@@ -635,7 +646,7 @@ void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) 
             QColor plate = plateBase(c);
             plate.setAlpha(choice.alpha);
             const double pad = label.fontSize * 0.2;
-            p.fillPath(rounded(ink.adjusted(-pad, -pad / 2, pad, pad / 2), float(pad)), plate);
+            p.fillPath(rounded(ink.adjusted(-pad, -pad / 2, pad, pad / 2), float(pad), p), plate);
         }
         m_contrast.push_back(std::move(tc));
     }
@@ -645,11 +656,58 @@ void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) 
         const double offset = std::clamp<double>(label.scrollOffset, 0, e.height - rect.height());
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
-        e.layout->draw(&p, QPointF(rect.left(), rect.top() - offset));
+        drawLines(p, e, QPointF(rect.left(), rect.top() - offset), c);
         p.restore();
     } else {
-        e.layout->draw(&p, QPointF(rect.left(), rect.top() + (rect.height() - e.height) / 2));
+        drawLines(p, e, QPointF(rect.left(), rect.top() + (rect.height() - e.height) / 2), c);
     }
+}
+
+// Only the lines inside the painter's clip are drawn: a text grown far past the screen (the policy at
+// a large text size) costs what shows of it. Glyphs larger than the toolkit caches (64 device pixels)
+// it would draw as paths on every frame, ten times the cost; such lines are drawn once into a picture
+// of their own at the device's scale and that picture is drawn after, on whole device pixels.
+void SceneRenderer::drawLines(QPainter& p, TextEntry& e, QPointF origin, QColor color) {
+    const QTransform& t = p.worldTransform();
+    const double deviceScale = std::sqrt(std::abs(t.determinant()));
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+    const double glyphs = e.fontSize * e.scale * deviceScale;
+    if (glyphs <= kLargestCachedGlyph || t.type() > QTransform::TxScale) {
+        e.layout->draw(&p, origin, {}, clip);
+        return;
+    }
+    if (e.lineScale != deviceScale || e.lineColor != color.rgba()) e.lines.clear();
+    e.lineScale = deviceScale, e.lineColor = color.rgba();
+    const double margin = e.fontSize * e.scale * 0.3;  // for ink past the line's box
+    for (int i = 0; i < e.layout->lineCount(); ++i) {
+        const QTextLine line = e.layout->lineAt(i);
+        const QRectF box = line.naturalTextRect().adjusted(-margin, -margin, margin, margin);
+        if (clip.isValid() && !box.translated(origin).intersects(clip)) continue;
+        TextEntry::LinePicture& pic = e.lines[i];
+        if (pic.image.isNull()) {
+            pic.image =
+                QImage(QSize(int(std::ceil(box.width() * deviceScale)), int(std::ceil(box.height() * deviceScale))),
+                       QImage::Format_ARGB32_Premultiplied);
+            pic.image.fill(Qt::transparent);
+            QPainter lp(&pic.image);
+            lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            lp.scale(deviceScale, deviceScale);
+            lp.translate(-box.topLeft());
+            lp.setPen(color);
+            line.draw(&lp, QPointF(0, 0));
+        }
+        pic.usedAt = m_drawCount;
+        // On whole device pixels, so that the picture lands as it was drawn.
+        const QPointF at = t.map(box.topLeft() + origin);
+        p.save();
+        p.resetTransform();
+        p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), pic.image);
+        p.restore();
+    }
+    // Lines scrolled away a while ago are let go.
+    if (e.lines.size() > 64)
+        for (auto it = e.lines.begin(); it != e.lines.end();)
+            it = it->second.usedAt + 120 < m_drawCount ? e.lines.erase(it) : std::next(it);
 }
 
 }  // namespace host::render

@@ -99,7 +99,18 @@ private:
         bool fits = true;   // the text lies inside its rect (across, for a text that scrolls)
         bool wordTooLong = false;
         std::uint64_t usedAt = 0;
+        // Lines whose glyphs are too large for the toolkit's glyph cache, drawn once each, by index.
+        struct LinePicture {
+            QImage image;
+            std::uint64_t usedAt = 0;
+        };
+        std::map<int, LinePicture> lines;
+        double lineScale = 0;  // the device scale and the colour they were drawn at
+        QRgb lineColor = 0;
     };
+    // The largest glyph, in device pixels, that the toolkit keeps in its glyph cache.
+    static constexpr double kLargestCachedGlyph = 64;
+    void drawLines(QPainter& p, TextEntry& e, QPointF origin, QColor color);
     struct Picture {
         QImage image;  // null when the file is missing or unreadable
     };
