@@ -254,6 +254,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         b.role = AccessibleRole::Button;
         b.name = m_cover->control;
         b.unavailable = !m_cover->ready;
+        b.focused = true;  // the one control, which Enter and Escape reach: a screen reader starts there
         b.bounds = {kRefWidth - 200, 40, 160, 160};
         m_elements = {d, b};
         m_objects = {nullptr, nullptr};

@@ -73,7 +73,7 @@ void InputRouter::observe() {
     render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
         if (!o.button() || !scene->inTopLayer(o)) return;
         std::string path = o.path();
-        if (top && firstInTop.empty() && r.intersects(screen)) firstInTop = path;
+        if (firstInTop.empty() && r.intersects(screen)) firstInTop = path;
         const auto was = m_shownSince.find(path);
         const std::int64_t since = was == m_shownSince.end() ? now : was->second;
         shown.emplace(std::move(path), since);
@@ -86,6 +86,20 @@ void InputRouter::observe() {
         m_openDialogs.pop_back();
         m_focusScene = scene;
         m_focus = m_shownSince.count(before) ? before : std::string();
+    }
+    // While a screen reader listens, a screen just shown takes the focus onto its first button, as a
+    // phone's reader moves to a new window, so that it is heard at once.
+    std::string screenKey = std::to_string(reinterpret_cast<std::uintptr_t>(scene));
+    for (const auto& root : scene->roots())
+        for (const auto& panel : root->children())
+            if (panel->activeSelf() && !panel->announces && !panel->children().empty())
+                screenKey += "|" + panel->name();
+    if (screenKey != m_seenScreen) {
+        m_seenScreen = screenKey;
+        if (m_focusFollowsScreens && !top && !firstInTop.empty()) {
+            m_focusScene = scene;
+            m_focus = firstInTop;
+        }
     }
     // A dialog just opened takes the focus onto its first button.
     if (top && (m_openDialogs.empty() || m_openDialogs.back().layer != top->layer)) {

@@ -46,6 +46,8 @@ public:
     // Puts the keyboard focus on a shown, reachable button (a screen reader's request); false otherwise.
     bool focusObject(const SceneObject& button);
     const SceneObject* focused() const;
+    // While a screen reader listens, each new screen puts the focus on its first button.
+    void setFocusFollowsScreens(bool on) { m_focusFollowsScreens = on; }
 
     // The least width and height over which a button takes taps: 48 dp at the phone's 3 px per dp.
     static constexpr double kTouchTarget = 144;
@@ -89,6 +91,8 @@ private:
     const engine::Scene* m_seenScene = nullptr;
     std::uint64_t m_seenChanges = ~std::uint64_t{0};
     std::unordered_map<std::string, std::int64_t> m_shownSince;
+    std::string m_seenScreen;  // the panels shown, to tell a new screen
+    bool m_focusFollowsScreens = false;
     struct OpenDialog {
         const SceneObject* layer;
         std::string focusBefore;

@@ -201,6 +201,7 @@ public:
         // The accessible tree follows what is shown, while a screen reader or another client listens.
         const bool listened = WindowAccessibility::active();
         if (listened && !m_treeListened) m_treeStale = true;  // a client has just come
+        m_input->setFocusFollowsScreens(listened);
         m_treeListened = listened;
         if (m_treeStale && listened) {
             m_treeStale = false;

@@ -35,6 +35,7 @@ struct WindowAccessibility::Impl {
     std::function<QRectF(QRectF)> sceneToWindow;
     std::unordered_map<std::uint64_t, QAccessible::Id> registered;  // element id -> the toolkit's id
     std::unordered_map<std::uint64_t, std::string> names;           // as last told
+    std::unordered_map<std::uint64_t, unsigned> states;             // unavailable, locked, off screen, as last told
 
     QAccessibleInterface* windowInterface() const { return QAccessible::queryAccessibleInterface(&window); }
     QAccessibleInterface* interfaceFor(std::uint64_t id);
@@ -207,7 +208,7 @@ QAccessibleInterface* WindowAccessibility::Impl::interfaceFor(std::uint64_t id) 
 
 WindowAccessibility::WindowAccessibility(QWindow& window, engine::AccessibleScene& tree,
                                          std::function<QRectF(QRectF)> sceneToWindow)
-    : m_impl(std::make_unique<Impl>(Impl{window, tree, std::move(sceneToWindow), {}, {}})) {
+    : m_impl(std::make_unique<Impl>(Impl{window, tree, std::move(sceneToWindow), {}, {}, {}})) {
     g_impl = m_impl.get();
     static bool installed = false;
     if (!installed) {
@@ -238,6 +239,7 @@ void WindowAccessibility::treeChanged() {
         }
         QAccessible::deleteAccessibleInterface(it->second);
         m.names.erase(it->first);
+        m.states.erase(it->first);
         it = m.registered.erase(it);
     }
     send(m.windowInterface(), QAccessible::ObjectReorder);
@@ -249,6 +251,19 @@ void WindowAccessibility::treeChanged() {
             send(m.interfaceFor(e.id), QAccessible::NameChanged);
         }
         m.names[e.id] = e.name;
+        // A control that becomes available (an ad's Close once it may be pressed) or scrolls in or out
+        // of sight says so, or a screen reader keeps what it read first.
+        const unsigned state = unsigned(e.unavailable) | unsigned(e.locked) << 1 | unsigned(e.offScreen) << 2;
+        const auto was = m.states.find(e.id);
+        if (was != m.states.end() && was->second != state) {
+            QAccessible::State changed;
+            changed.disabled = ((was->second ^ state) & 1) != 0;
+            changed.offscreen = ((was->second ^ state) & 4) != 0;
+            QAccessibleStateChangeEvent sc(m.interfaceFor(e.id), changed);
+            QAccessible::updateAccessibility(&sc);
+            if ((was->second ^ state) & 2) send(m.interfaceFor(e.id), QAccessible::DescriptionChanged);
+        }
+        m.states[e.id] = state;
         if (!e.children.empty()) send(m.interfaceFor(e.id), QAccessible::ObjectReorder);
     }
 }

@@ -151,6 +151,10 @@ TEST_F(AccessibleTreeTest, ACoverTakesTheWholeTreeAndItsControlPressesOnlyWhenRe
     EXPECT_EQ(names(), (std::vector<std::string>{"Test ad", "Close, not yet"}));
     EXPECT_TRUE(tree->elements()[1].unavailable);
     EXPECT_FALSE(tree->press(tree->elements()[1].id));
+    // A screen reader is taken to the cover's one control as it appears.
+    EXPECT_TRUE(tree->elements()[1].focused);
+    ASSERT_FALSE(bridge.focus.empty());
+    EXPECT_EQ(bridge.focus.back(), tree->elements()[1].id);
     tree->setCover(engine::AccessibleScene::Cover{"Test ad", "Close", true, [&] { ++pressed; }});
     tree->update(nullptr);
     EXPECT_TRUE(tree->press(tree->elements()[1].id));

@@ -233,6 +233,35 @@ TEST_F(WindowInputTest, APageTallerThanTheScreenScrollsByDragWheelAndFocusWithin
     EXPECT_EQ(p->scrolled, 0) << "shown again, it starts at its top";
 }
 
+// While a screen reader listens, a new screen takes the focus onto its first button so that it is
+// heard at once; without one, the focus stays where the keyboard put it (no ring appears by itself).
+TEST_F(WindowInputTest, WhileAScreenReaderListensANewScreenPutsTheFocusOnItsFirstButton) {
+    const std::string pages = R"({"objects": [{"name": "Canvas", "size": [1080, 1920],
+      "components": [{"type": "TapProbe"}], "children": [
+        {"name": "A", "size": [1080, 1920], "children": [)" +
+                              button("Go", R"("position": [0, 300], "size": [600, 200])", 1) + R"(]},
+        {"name": "B", "active": false, "size": [1080, 1920], "children": [)" +
+                              button("Next", R"("position": [0, 300], "size": [600, 200])", 2) + "," +
+                              button("Last", R"("position": [0, -300], "size": [600, 200])", 3) + R"(]}]}]})";
+    for (bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "a screen reader listens" : "no screen reader");
+        startWith(pages);
+        router = std::make_unique<host::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
+        router->setFocusFollowsScreens(listening);
+        settle();
+        eng->scene()->find("Canvas/A")->setActive(false);
+        eng->scene()->find("Canvas/B")->setActive(true);
+        frames(1);
+        const SceneObject* f = router->focused();
+        if (listening) {
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->path(), "Canvas/B/Next");
+        } else {
+            EXPECT_FALSE(f);
+        }
+    }
+}
+
 TEST_F(WindowInputTest, WhileADialogIsOpenOnlyItsButtonsTakeFocusAndPresses) {
     router->focusNext(false);
     router->focusNext(false);

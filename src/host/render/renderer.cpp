@@ -704,10 +704,11 @@ void SceneRenderer::drawLines(QPainter& p, TextEntry& e, QPointF origin, QColor 
         p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), pic.image);
         p.restore();
     }
-    // Lines scrolled away a while ago are let go.
-    if (e.lines.size() > 64)
+    // Past a few screens' worth, the lines that did not show in this frame are let go (a fling through
+    // the whole policy keeps no more than that).
+    if (e.lines.size() > 48)
         for (auto it = e.lines.begin(); it != e.lines.end();)
-            it = it->second.usedAt + 120 < m_drawCount ? e.lines.erase(it) : std::next(it);
+            it = it->second.usedAt != m_drawCount ? e.lines.erase(it) : std::next(it);
 }
 
 }  // namespace host::render
