@@ -23,7 +23,7 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     cfg.dataDir = o.dataDir;
     cfg.platform = o.platform;
     cfg.language = o.language;
-    cfg.textScale = float(o.textScalePercent) / 100.f;
+    cfg.textScale = float(o.textScalePercent > 0 ? o.textScalePercent : 100) / 100.f;
     cfg.deterministicRequests = o.headless;
     AppInstance app;
     app.engine = std::make_unique<engine::Engine>(cfg);

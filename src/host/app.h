@@ -19,7 +19,9 @@ struct CommonOptions {
     std::string language = "en";
     bool languageGiven = false;  // --lang was on the command line
     int fps = 1000;
-    int textScalePercent = 100;  // --text-scale: the system's text scale, 100 to 200
+    // --text-scale: the system's text scale, 100 to 200; 0 for the system's own (the window takes the
+    // display's scale factor, a headless run 100).
+    int textScalePercent = 0;
     std::string script;
     std::map<std::string, std::string> scriptValues;  // --set NAME=TEXT, for ${NAME} in the script
     std::string install;                              // --install FILE: import it into the game folder, run no scene

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -135,6 +137,12 @@ public:
     }
 
     bool start(std::string& error) {
+        // The system's text scale on the desktop is the display's scale factor, unless one was asked for.
+        if (m_options.textScalePercent == 0) {
+            const QScreen* s = screen();
+            const double factor = s ? s->devicePixelRatio() : 1;
+            m_options.textScalePercent = int(std::lround(std::clamp(factor, 1.0, 2.0) * 100));
+        }
         try {
             m_app = makeApp(m_options, this);
         } catch (const std::exception& e) {

@@ -117,7 +117,8 @@ std::string usage() {
            "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
            "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
            "${NAME} in the script's texts a value. --text-scale enlarges the app's texts, as the system's text\n"
-           "scale does on a phone (100 to 200 percent). PACK files (.mcpack, .mcaddon, .mctemplate, .mcworld)\n"
+           "scale does on a phone (100 to 200 percent; the window takes the display's scale factor without it). PACK "
+           "files (.mcpack, .mcaddon, .mctemplate, .mcworld)\n"
            "are opened with the app, as a phone opens them; --install imports one into the game folder without\n"
            "running the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).";
 }
