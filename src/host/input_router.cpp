@@ -238,7 +238,7 @@ void InputRouter::release(QPointF pt) {
 void InputRouter::scrollScreen(double upward) {
     SceneObject* s = resolve(m_scrollScreen);
     if (!s || !s->activeInHierarchy()) return;
-    s->scrolled = float(std::clamp(double(s->scrolled) + upward, 0.0, double(s->scrollRange)));
+    render::scrollBy(*s, upward);
 }
 
 void InputRouter::deliverDrag(const engine::Scene* scene, const std::string& path, Vec2 delta, bool start) {
@@ -260,7 +260,7 @@ void InputRouter::deliverDrag(const engine::Scene* scene, const std::string& pat
             l->scrollOffset = float(std::clamp(was + delta.y, 0.0, room));
             if (SceneObject* screen = render::screenOf(*o); screen && screen->scrollRange > 0) {
                 const double rest = was + delta.y - l->scrollOffset;
-                screen->scrolled = float(std::clamp(double(screen->scrolled) + rest, 0.0, double(screen->scrollRange)));
+                render::scrollBy(*screen, rest);
             }
         }
     });
@@ -270,8 +270,7 @@ void InputRouter::wheel(QPointF pt, double upward) {
     const engine::Scene* scene = m_engine.scene();
     if (!scene) return;
     if (SceneObject* d = dragTargetAt(pt)) return deliverDrag(scene, d->path(), {0, float(upward)}, true);
-    if (SceneObject* s = render::scrollingScreen(*scene))
-        s->scrolled = float(std::clamp(double(s->scrolled) + upward, 0.0, double(s->scrollRange)));
+    if (SceneObject* s = render::scrollingScreen(*scene)) render::scrollBy(*s, upward);
 }
 
 void InputRouter::page(bool down) {

@@ -66,6 +66,22 @@ void show(engine::Scene& s, const Screen& screen) {
     }
 }
 
+// Every screen of every shipped scene, each drawn once at that text scale before `see` looks at it.
+void forEveryScreen(float textScale,
+                    const std::function<void(int, engine::Scene&, const Screen&, host::render::SceneRenderer&)>& see) {
+    testing_support::forEveryShippedScene(
+        [&](int index, engine::Engine& e) {
+            engine::Scene& scene = *e.scene();
+            host::render::SceneRenderer renderer(e);
+            for (const Screen& screen : screensOf(scene)) {
+                show(scene, screen);
+                renderer.renderImage(1080, 1920);
+                see(index, scene, screen, renderer);
+            }
+        },
+        textScale);
+}
+
 // How far taps along the button's middle row and column still land on it, in scene units.
 std::pair<double, double> targetOf(host::InputRouter& input, SceneObject& b) {
     const QRectF r = host::render::rectOf(b);
@@ -179,22 +195,15 @@ TEST(Readability, AtTwiceTheTextSizeEveryTextOfEveryScreenGrowsAndStillFitsItsPl
     auto visitAll = [&](float textScale,
                         const std::function<void(const std::string&, const TextLabel&,
                                                  const host::render::SceneRenderer::TextFit&, double room)>& see) {
-        testing_support::forEveryShippedScene(
-            [&](int index, engine::Engine& e) {
-                engine::Scene& scene = *e.scene();
-                host::render::SceneRenderer renderer(e);
-                for (const Screen& screen : screensOf(scene)) {
-                    show(scene, screen);
-                    renderer.renderImage(1080, 1920);
-                    scene.forEachObject([&](SceneObject& o) {
-                        const TextLabel* l = o.label();
-                        if (!l || l->text().empty() || !o.activeInHierarchy() || l->color().a == 0) return;
-                        const std::string key = std::to_string(index) + " " + screen.name + ": " + o.path();
-                        see(key, *l, renderer.fitOf(*l), renderer.roomScaleOf(o));
-                    });
-                }
-            },
-            textScale);
+        forEveryScreen(textScale, [&](int index, engine::Scene& scene, const Screen& screen,
+                                      host::render::SceneRenderer& renderer) {
+            scene.forEachObject([&](SceneObject& o) {
+                const TextLabel* l = o.label();
+                if (!l || l->text().empty() || !o.activeInHierarchy() || l->color().a == 0) return;
+                const std::string key = std::to_string(index) + " " + screen.name + ": " + o.path();
+                see(key, *l, renderer.fitOf(*l), renderer.roomScaleOf(o));
+            });
+        });
     };
     visitAll(1, [&](const std::string& key, const TextLabel& l, const host::render::SceneRenderer::TextFit& f, double) {
         atDefault[key] = f.scale * l.fontSize;
@@ -308,55 +317,47 @@ TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheSc
     std::string worstOverlapWhere, worstOffWhere, longestWhere;
     int pairs = 0, controls = 0, texts = 0;
     for (float textScale : {1.f, 2.f})
-        testing_support::forEveryShippedScene(
-            [&](int index, engine::Engine& e) {
-                engine::Scene& scene = *e.scene();
-                host::render::SceneRenderer renderer(e);
-                for (const Screen& screen : screensOf(scene)) {
-                    show(scene, screen);
-                    renderer.renderImage(1080, 1920);
-                    const std::vector<Placed> placed = placedOn(scene, renderer);
-                    const std::string where = std::to_string(index) + " " + screen.name + ": ";
-                    for (std::size_t i = 0; i < placed.size(); ++i) {
-                        const Placed& a = placed[i];
-                        // Controls and texts; a text may stay as low as it lay at the default size.
-                        const bool counted = a.text || a.control == a.object;
-                        if (textScale == 1 && counted) lowestAtDefault[where + a.path] = a.rect.bottom();
-                        if (textScale > 1 && counted && !a.scrolled) {
-                            ++(a.text ? texts : controls);
-                            const QRectF& r = a.rect;
-                            SceneObject* top = host::render::screenOf(*scene.find(a.path));
-                            const double range = top ? top->scrollRange : 0;
-                            if (range > longest) longest = range, longestWhere = where;
-                            const double lowest = std::max(reachable, lowestAtDefault[where + a.path]);
-                            const double off =
-                                std::max({0.0, -r.left(), -r.top(), r.right() - 1080, r.bottom() - range - lowest});
-                            EXPECT_LE(off, 1)
-                                << where << a.path << " lies " << off
-                                << " units off the screen or under the banner, scrolled as far as it goes";
-                            if (off > worstOff) worstOff = off, worstOffWhere = where + a.path;
-                        }
-                        for (std::size_t j = i + 1; j < placed.size(); ++j) {
-                            const Placed& b = placed[j];
-                            const double o = overlapOf(a, b);
-                            const std::string key = where + a.path + " and " + b.path;
-                            if (textScale == 1) {
-                                overlapAtDefault[key] = std::max(overlapAtDefault[key], o);
-                                continue;
-                            }
-                            // A picture a text already lay on at the default size is what it is drawn
-                            // on (a card behind its texts), however far the text grows over it.
-                            const bool picture = (!a.text && !a.control) || (!b.text && !b.control);
-                            if (picture && overlapAtDefault[key] > 0) continue;
-                            ++pairs;
-                            const double grown = o - overlapAtDefault[key];
-                            EXPECT_LE(grown, 1) << key << " overlap by " << o << " units at 200%";
-                            if (grown > worstOverlap) worstOverlap = grown, worstOverlapWhere = key;
-                        }
-                    }
+        forEveryScreen(textScale, [&](int index, engine::Scene& scene, const Screen& screen,
+                                      host::render::SceneRenderer& renderer) {
+            const std::vector<Placed> placed = placedOn(scene, renderer);
+            const std::string where = std::to_string(index) + " " + screen.name + ": ";
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const Placed& a = placed[i];
+                // Controls and texts; a text may stay as low as it lay at the default size.
+                const bool counted = a.text || a.control == a.object;
+                if (textScale == 1 && counted) lowestAtDefault[where + a.path] = a.rect.bottom();
+                if (textScale > 1 && counted && !a.scrolled) {
+                    ++(a.text ? texts : controls);
+                    const QRectF& r = a.rect;
+                    SceneObject* top = host::render::screenOf(*scene.find(a.path));
+                    const double range = top ? top->scrollRange : 0;
+                    if (range > longest) longest = range, longestWhere = where;
+                    const double lowest = std::max(reachable, lowestAtDefault[where + a.path]);
+                    const double off =
+                        std::max({0.0, -r.left(), -r.top(), r.right() - 1080, r.bottom() - range - lowest});
+                    EXPECT_LE(off, 1) << where << a.path << " lies " << off
+                                      << " units off the screen or under the banner, scrolled as far as it goes";
+                    if (off > worstOff) worstOff = off, worstOffWhere = where + a.path;
                 }
-            },
-            textScale);
+                for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                    const Placed& b = placed[j];
+                    const double o = overlapOf(a, b);
+                    const std::string key = where + a.path + " and " + b.path;
+                    if (textScale == 1) {
+                        overlapAtDefault[key] = std::max(overlapAtDefault[key], o);
+                        continue;
+                    }
+                    // A picture a text already lay on at the default size is what it is drawn
+                    // on (a card behind its texts), however far the text grows over it.
+                    const bool picture = (!a.text && !a.control) || (!b.text && !b.control);
+                    if (picture && overlapAtDefault[key] > 0) continue;
+                    ++pairs;
+                    const double grown = o - overlapAtDefault[key];
+                    EXPECT_LE(grown, 1) << key << " overlap by " << o << " units at 200%";
+                    if (grown > worstOverlap) worstOverlap = grown, worstOverlapWhere = key;
+                }
+            }
+        });
     std::printf("at 200%%: %d pairs of texts and controls, the worst overlap grown by %.0f units (%s)\n", pairs,
                 worstOverlap, worstOverlapWhere.empty() ? "none" : worstOverlapWhere.c_str());
     std::printf(

@@ -79,6 +79,11 @@ inline SceneObject* scrollingScreen(const engine::Scene& scene) {
     return found;
 }
 
+// Scrolls a screen by `upward` scene units (what it holds moves up), within its range.
+inline void scrollBy(SceneObject& screen, double upward) {
+    screen.scrolled = float(std::clamp(double(screen.scrolled) + upward, 0.0, double(screen.scrollRange)));
+}
+
 // The screen an object lies on: the child of its root that holds it.
 inline SceneObject* screenOf(SceneObject& o) {
     SceneObject* top = &o;
@@ -95,7 +100,7 @@ inline void scrollIntoView(SceneObject& o, double bottom, double margin = 48) {
     double by = 0;
     if (r.bottom() > bottom) by = r.bottom() - bottom + margin;
     if (r.top() - by < 0) by = r.top() - margin;
-    top->scrolled = float(std::clamp(double(top->scrolled) + by, 0.0, double(top->scrollRange)));
+    scrollBy(*top, by);
 }
 
 // The reference screen fitted into `target`, keeping the aspect (the rest is letterbox).
