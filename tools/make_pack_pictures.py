@@ -5,27 +5,15 @@ Standard library only; the output is committed, run again only when a picture ch
     python3 tools/make_pack_pictures.py
 """
 import os
-import struct
-import zlib
+
+import png_file
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "packs")
 
 
 def png(width, height, pixel):
     """RGBA PNG bytes; pixel(x, y) -> (r, g, b, a)."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-            + chunk(b"IEND", b""))
+    return png_file.png(width, height, pixel, alpha=True)
 
 
 def shade(c, k):

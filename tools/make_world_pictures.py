@@ -10,7 +10,8 @@ import heapq
 import math
 import os
 import struct
-import zlib
+
+import png_file
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
@@ -18,19 +19,7 @@ ROOT = os.path.join(HERE, "..")
 
 def png(width, height, pixel):
     """RGB PNG bytes; pixel(x, y) -> (r, g, b)."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-            + chunk(b"IEND", b""))
+    return png_file.png(width, height, pixel, alpha=False)
 
 
 # A baseline JPEG encoder: YCbCr without subsampling, the usual quantisation tables, and Huffman
