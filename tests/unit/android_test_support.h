@@ -115,6 +115,31 @@ inline std::string text(const nlohmann::json& j) {
 }
 }  // namespace pack_pair
 
+// A folder of its own for each test of importing: the game folder (`game`, made by the first import)
+// and the files handed in (`file`), removed afterwards.
+class GameFolderTest : public ::testing::Test {
+protected:
+    explicit GameFolderTest(const char* name) : m_name(name) {}
+    void SetUp() override {
+        root = makeTempDir(m_name);
+        game = root + "/game";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    // Writes a file handed in under that name; returns its path.
+    std::string file(const std::string& name, const std::string& bytes) {
+        const std::string path = root + "/in/" + name;
+        writeText(path, bytes);
+        return path;
+    }
+    std::string root, game;
+
+private:
+    const char* m_name;
+};
+
 class AndroidTest : public EngineTest, public standins::Presenter {
 protected:
     void SetUp() override {

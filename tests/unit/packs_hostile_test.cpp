@@ -24,21 +24,9 @@ void put32(std::string& z, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) z[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-class HostileTest : public ::testing::Test {
+class HostileTest : public GameFolderTest {
 protected:
-    void SetUp() override {
-        root = makeTempDir("brevox-hostile");
-        game = root + "/game";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string file(const std::string& name, const std::string& bytes) {
-        const std::string path = root + "/in/" + name;
-        writeText(path, bytes);
-        return path;
-    }
+    HostileTest() : GameFolderTest("brevox-hostile") {}
     packs::FileOutcome import(const std::string& name, const std::string& bytes, packs::Limits limits = {}) {
         return packs::Importer(game, limits).importFile(file(name, bytes));
     }
@@ -58,7 +46,6 @@ protected:
             if (fs::path(p).filename().string()[0] == '.') r.push_back(p);
         return r;
     }
-    std::string root, game;
 };
 
 std::string reason(const packs::FileOutcome& o) {

@@ -26,19 +26,11 @@ std::string mcpack(const json& m) {
     return zipBytes({{"manifest.json", text(m)}, {"pack_icon.png", "png"}});
 }
 
-class PacksTest : public ::testing::Test {
+class PacksTest : public GameFolderTest {
 protected:
-    void SetUp() override {
-        root = makeTempDir("brevox-packs");
-        game = root + "/game";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    PacksTest() : GameFolderTest("brevox-packs") {}
     packs::FileOutcome import(const std::string& name, const std::string& bytes, packs::Limits limits = {}) {
-        const std::string path = root + "/in/" + name;
-        writeText(path, bytes);
+        const std::string path = file(name, bytes);
         auto o = packs::Importer(game, limits).importFile(path);
         fs::remove(path);
         return o;
@@ -55,7 +47,6 @@ protected:
         std::sort(r.begin(), r.end());
         return r;
     }
-    std::string root, game;
 };
 
 std::vector<std::string> words(const packs::FileOutcome& o, const std::string& lang = "en") {

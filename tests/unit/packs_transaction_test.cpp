@@ -88,23 +88,14 @@ struct Recorded {
     std::string path;
 };
 
-class TransactionTest : public ::testing::Test {
+class TransactionTest : public GameFolderTest {
 protected:
+    TransactionTest() : GameFolderTest("brevox-transaction") {}
     void SetUp() override {
-        root = makeTempDir("brevox-transaction");
-        game = root + "/game";
+        GameFolderTest::SetUp();
         v1 = file("v1.mcaddon", pairFile({1, 0, 0}));
         v2 = file("v2.mcaddon", pairFile({2, 0, 0}));
         v3 = file("v3.mcaddon", pairFile({3, 0, 0}));
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string file(const std::string& name, const std::string& bytes) {
-        const std::string path = root + "/in/" + name;
-        writeText(path, bytes);
-        return path;
     }
     // The game folder an import starts from: an unrelated pack only, or the pair at 1.0.0 too.
     void prepare(bool holdsPair) {
@@ -136,7 +127,7 @@ protected:
                 r.push_back(d.path().string());
         return r;
     }
-    std::string root, game, v1, v2, v3;
+    std::string v1, v2, v3;
 };
 
 struct Case {

@@ -38,19 +38,11 @@ ZipFiles savedWorld(const std::string& prefix = "") {
              R"([{"pack_id": ")" + kMissing + R"(", "version": [2, 1, 0], "type": "Addon"}])"}};
 }
 
-class WorldsTest : public ::testing::Test {
+class WorldsTest : public GameFolderTest {
 protected:
-    void SetUp() override {
-        root = makeTempDir("brevox-worlds");
-        game = root + "/game";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    WorldsTest() : GameFolderTest("brevox-worlds") {}
     packs::FileOutcome import(const std::string& name, const std::string& bytes) {
-        const std::string path = root + "/in/" + name;
-        writeText(path, bytes);
+        const std::string path = file(name, bytes);
         auto o = packs::Importer(game).importFile(path);
         fs::remove(path);
         return o;
@@ -71,7 +63,6 @@ protected:
         for (const auto& d : fs::directory_iterator(game + "/minecraftWorlds", ec)) r.push_back(d.path().filename());
         return r;
     }
-    std::string root, game;
 };
 
 TEST_F(WorldsTest, AWorldGoesIntoANewFolderWithItsPacksInsideIt) {
