@@ -221,29 +221,30 @@ std::string lowerUuid(std::string_view s) {
 }
 
 Refusal readManifest(std::string_view text, Manifest& m) {
-    if (text.size() > kMaxManifestBytes) return {Why::ManifestUnreadable, "it is larger than 1 MiB", 0};
+    if (text.size() > kMaxManifestBytes)
+        return Refusal::of(Why::ManifestUnreadable, Fault::LargerThan, {}, 0, kMaxManifestBytes);
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::string clean;
-    if (!relaxed(text, clean)) return {Why::ManifestUnreadable, "it is nested too deeply", 0};
+    if (!relaxed(text, clean)) return Refusal::of(Why::ManifestUnreadable, Fault::NestedTooDeeply);
     json j;
     try {
         j = json::parse(clean);
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        if (const auto at = what.find("parse error at "); at != std::string::npos) what = what.substr(at);
-        return {Why::ManifestUnreadable, safeText(what, 120), 0};
+    } catch (const json::parse_error& e) {
+        return Refusal::of(Why::ManifestUnreadable, Fault::JsonSyntax, {}, 0, e.byte);
+    } catch (const json::exception&) {
+        return Refusal::of(Why::ManifestUnreadable, Fault::JsonSyntax);
     }
-    if (!j.is_object()) return {Why::ManifestUnreadable, "it is not a JSON object", 0};
+    if (!j.is_object()) return Refusal::of(Why::ManifestUnreadable, Fault::NotJsonObject);
 
     // The name first, so that even a refusal can say which pack it was.
     const auto h = j.find("header");
     if (h != j.end() && h->is_object()) {
         const auto n = h->find("name");
-        if (n != h->end() && n->is_string()) m.name = safeText(n->get_ref<const std::string&>(), 80);
+        if (n != h->end() && n->is_string()) m.name = shownName(n->get_ref<const std::string&>(), 80);
     }
 
     const auto fv = j.find("format_version");
-    if (fv == j.end()) return {Why::FormatVersion, "none", 0};
+    if (fv == j.end()) return Refusal::of(Why::FormatVersion, Fault::NoValue);
     // A whole number written with a point ("1.0") is that number to the game's reader.
     std::int64_t format = 0;
     if (fv->is_number_integer()) {

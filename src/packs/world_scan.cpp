@@ -46,17 +46,19 @@ bool otherEdition(const Archive& a, const std::string& prefix) {
 }
 
 Refusal readSmall(const Archive& a, std::size_t index, std::size_t limit, std::string& out) {
-    std::string error;
+    Defect error;
     switch (a.readText(index, limit, out, error)) {
         case Archive::Read::Ok:
             return {};
         case Archive::Read::TooLarge:
-            return {Why::LevelDatDamaged, "it is larger than " + sizeText(limit), 0};
+            return Refusal::of(Why::LevelDatDamaged, Fault::LargerThan, {}, 0, limit);
+        case Archive::Read::Unreadable:
+            return Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, error.error);
         case Archive::Read::Damaged:
         case Archive::Read::WriteFailed:
             break;
     }
-    return {Why::Damaged, safeText(a.entries()[index].name, 80) + ": " + safeText(error, 120), 0};
+    return Refusal::of(Why::Damaged, error.fault, safeText(a.entries()[index].name, 80));
 }
 
 // The packs a world carries: each folder of its behavior_packs/ and resource_packs/ with a manifest.

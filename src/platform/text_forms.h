@@ -24,3 +24,18 @@ std::size_t utf8Length(std::string_view s, std::size_t i);
 // The text with every "{key}" replaced by its value; where a value is empty, " ({key})" goes whole, so
 // that an optional detail leaves no empty brackets behind.
 std::string fillPlaceholders(std::string text, const std::vector<std::pair<std::string_view, std::string>>& values);
+
+// The text without bidi controls: embeddings, overrides and isolates (U+202A to U+202E, U+2066 to
+// U+2069), which could turn the text after it around or close an isolate early.
+std::string withoutBidiControls(std::string_view s);
+
+// A name from outside (a pack's or a world's) as people are shown it: the game's formatting codes
+// ("§" and the character after it) left out, control characters, C1 controls, line and paragraph
+// separators and bidi controls and marks left out or, where they part words, made a space, spaces at
+// either end trimmed, at most `maxBytes` bytes of valid UTF-8 (an ellipsis marks a cut). Such a name
+// cannot break a line, reach a terminal as a control sequence or turn the words around it.
+std::string plainName(std::string_view raw, std::size_t maxBytes = 200);
+
+// Text from outside, to be shown by a label that reads markup: "<", ">", "&" and quotes as entities,
+// so that a name holding "<b>" is shown as written.
+std::string escapeMarkup(std::string_view s);
