@@ -262,6 +262,10 @@ std::string reasonWords(const Refusal& r, const std::string& language, bool isol
     return composer(language, isolates).reason(r);
 }
 
+std::string detailWords(const Refusal& r, const std::string& language, bool isolates) {
+    return composer(language, isolates).detail(r).second;
+}
+
 std::string needWords(const Need& need, const std::string& language, bool isolates) {
     return composer(language, isolates).need(need);
 }

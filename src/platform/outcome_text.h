@@ -88,6 +88,9 @@ std::size_t systemErrorClass(int error);
 
 // Why a file or a pack was refused: "the pack is zipped inside a second folder: zip its contents".
 std::string reasonWords(const Refusal& refusal, const std::string& language, bool isolates = false);
+// A refusal's detail alone, as the reason puts it in its brackets: "BP/a.json: an entry fails its
+// checksum".
+std::string detailWords(const Refusal& refusal, const std::string& language, bool isolates = false);
 // One sentence for a pack, its missing dependencies after it.
 std::string packWords(const PackItem& pack, const std::string& language, bool isolates = false);
 // "needs the pack X: install it too"
