@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "../platform/incoming.h"
 #include "archive.h"
 #include "text.h"
 #include "transaction.h"
@@ -179,6 +180,7 @@ private:
     void walk(const Archive& a, const std::string& label, const std::string& folderName, int depth);
     void openNested(const Archive& a, std::size_t index, const std::string& label, int depth);
     void checkEntries(const Archive& a);
+    void localNames(const Candidate& c, PackItem& item) const;
     void unpack(const Candidate& c, const fs::path& target) {
         unpack(*c.archive, c.prefix, c.manifest, "manifest.json", target);
     }
@@ -275,7 +277,8 @@ void Run::findPacks(const std::string& name) {
         checkEntries(outer);
         throw zipEnding ? Refusal{Why::ZipEnding, ".mcworld", 0} : Refusal{Why::NotAPackWorld, {}, 0};
     }
-    walk(outer, "", safeFolderName(stem(name)), 0);
+    // A pack that is the file itself is named after the user's file, not the numbered copy of it.
+    walk(outer, "", safeFolderName(stem(unnumberedName(baseName(name)))), 0);
     if (m_out.packs.empty() && m_worlds.empty()) throw whatElse(outer);
     // The game opens files by their ending: say which one this file should have.
     if (zipEnding)
@@ -406,6 +409,36 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     }
 }
 
+// "ru_RU" for "ru_ru" or "RU_ru": the game's language codes, however a pack's file names spell them.
+static std::string lowerCode(const std::string& code) {
+    std::string r = lower(code);
+    const auto bar = r.find('_');
+    for (std::size_t i = bar == std::string::npos ? r.size() : bar + 1; i < r.size(); ++i)
+        r[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[i])));
+    return r;
+}
+
+// A header.name the pack's texts/*.lang files define (a key such as "pack.name") is shown as the game
+// shows it: the display language's text, else en_US's.
+void Run::localNames(const Candidate& c, PackItem& item) const {
+    if (item.name.empty()) return;
+    const std::string folder = lower(c.prefix + "texts/");
+    const auto& entries = c.archive->entries();
+    for (std::size_t i = 0; i < entries.size() && item.localNames.size() < 40; ++i) {
+        const std::string n = lower(entries[i].name);
+        if (entries[i].folder || !startsWith(n, folder) || !endsWith(n, ".lang")) continue;
+        const std::string code = entries[i].name.substr(folder.size(), n.size() - folder.size() - 5);
+        if (code.find('/') != std::string::npos || code.size() > 8) continue;
+        std::string text;
+        Defect error;
+        if (c.archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok) continue;
+        const std::string value = langValue(text, item.name);
+        if (value.empty()) continue;
+        item.localNames.emplace_back(lowerCode(code), value);
+        if (lower(code) == "en_us") item.name = value;
+    }
+}
+
 void Run::readManifests() {
     m_manifests.assign(m_out.packs.size(), std::nullopt);
     for (const Candidate& c : m_candidates) {
@@ -422,6 +455,7 @@ void Run::readManifests() {
         Manifest m;
         item.refusal = readManifest(text, m);
         item.name = m.name;
+        localNames(c, item);
         if (item.refusal) continue;
         item.uuid = m.uuid;
         item.version = m.version.text();
@@ -476,7 +510,7 @@ void Run::decide() {
     for (std::size_t i = 0; i < packs.size(); ++i) {
         if (!m_manifests[i] || packs[i].result == Result::Refused) continue;
         for (const Dependency& d : m_manifests[i]->dependencies)
-            if (!d.uuid.empty() && !taken.count(d.uuid) && !heldOf(d.uuid))
+            if (!d.uuid.empty() && !builtInModule(d.uuid) && !taken.count(d.uuid) && !heldOf(d.uuid))
                 packs[i].needs.push_back({d.uuid, d.version});
     }
     decideWorlds();
@@ -555,7 +589,10 @@ void Run::unpack(const Archive& a, const std::string& prefix, std::size_t named,
         if (!startsWith(e.name, prefix) || e.name.size() == prefix.size() || ignored(e.name)) continue;
         checkCancel();
         // The manifest (a world's level.dat) is written under the name the game looks for.
-        const fs::path out = target / (i == named ? std::string(name) : e.name.substr(prefix.size()));
+        std::string rel = i == named ? std::string(name) : e.name.substr(prefix.size());
+        // A world's land goes where the game looks for it, whatever the case of its folder ("Db/").
+        if (std::string_view(name) == "level.dat" && lower(rel.substr(0, 3)) == "db/") rel.replace(0, 3, "db/");
+        const fs::path out = target / rel;
         std::error_code ec;
         const auto type = fs::symlink_status(out, ec).type();
         if (e.folder) {

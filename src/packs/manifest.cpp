@@ -1,6 +1,8 @@
 #include "manifest.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "text.h"
@@ -218,6 +220,31 @@ bool isUuid(std::string_view s) {
 
 std::string lowerUuid(std::string_view s) {
     return lower(s);
+}
+
+std::string langValue(std::string_view text, std::string_view key) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos || line.substr(0, eq) != key) continue;
+        std::string_view value = line.substr(eq + 1);
+        if (const auto comment = value.find("\t#"); comment != std::string_view::npos) value = value.substr(0, comment);
+        return shownName(value, 80);
+    }
+    return {};
+}
+
+bool builtInModule(std::string_view uuid) {
+    static constexpr std::string_view kBuiltIn[] = {
+        "b26a4d4c-afdf-4690-88f8-931846312678",  // @minecraft/server
+        "2bd50a27-ab5f-4f40-a596-3641627c635e",  // @minecraft/server-ui
+        "6f4b6893-1bb6-42fd-b458-7fa3d0c89616",  // @minecraft/server-gametest
+    };
+    return std::find(std::begin(kBuiltIn), std::end(kBuiltIn), uuid) != std::end(kBuiltIn);
 }
 
 Refusal readManifest(std::string_view text, Manifest& m) {

@@ -56,28 +56,7 @@ Refusal readLevelDat(std::string_view bytes, LevelDat& out) {
 }
 
 std::string plainLevelName(std::string_view raw) {
-    std::string s;
-    for (std::size_t i = 0; i < raw.size();) {
-        const std::size_t n = utf8Length(raw, i);
-        if (n == 2 && raw.substr(i, 2) == "\xC2\xA7") {
-            // The code after the sign goes with it, whatever character it is.
-            i += 2;
-            if (i < raw.size()) i += std::max<std::size_t>(1, utf8Length(raw, i));
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(raw[i]);
-        if (n == 1 && (c < 0x20 || c == 0x7F)) {
-            s += ' ';  // one line
-            ++i;
-            continue;
-        }
-        s.append(raw.substr(i, n == 0 ? 1 : n));
-        i += n == 0 ? 1 : n;
-    }
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-    return safeText(s, 200);
+    return shownName(raw, 200);
 }
 
 std::string versionText(const std::vector<std::int64_t>& parts) {

@@ -27,9 +27,12 @@ std::optional<std::size_t> entryAt(const Archive& a, const std::string& name) {
     return found;
 }
 
+// Whether some entry lies in the folder, its name in any case ("Db/" as well as "db/"), as the
+// game's own files are found.
 bool hasFolder(const Archive& a, const std::string& prefix) {
+    const std::string l = lower(prefix);
     for (const Entry& e : a.entries())
-        if (startsWith(e.name, prefix)) return true;
+        if (startsWith(lower(e.name), l)) return true;
     return false;
 }
 
@@ -39,7 +42,7 @@ bool otherEdition(const Archive& a, const std::string& prefix) {
     for (const Entry& e : a.entries()) {
         if (!startsWith(e.name, prefix)) continue;
         const std::string rest = e.name.substr(prefix.size());
-        if (startsWith(rest, "db/")) db = true;
+        if (startsWith(lower(rest), "db/")) db = true;
         if (startsWith(rest, "region/") && endsWith(lower(rest), ".mca")) region = true;
     }
     return region && !db;

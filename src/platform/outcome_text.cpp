@@ -123,27 +123,27 @@ struct Composer {
         switch (p.result) {
             case Result::Imported:
                 s = fill(w.imported, {{"kind", Part::Ours, kind(p.kind)},
-                                      {"name", Part::Name, p.name},
+                                      {"name", Part::Name, packName(p, language)},
                                       {"version", Part::Data, p.version},
                                       {"folder", Part::Data, p.folder}});
                 break;
             case Result::Replaced:
                 s = fill(w.replaced, {{"kind", Part::Ours, kind(p.kind)},
-                                      {"name", Part::Name, p.name},
+                                      {"name", Part::Name, packName(p, language)},
                                       {"previous", Part::Data, p.previous},
                                       {"version", Part::Data, p.version},
                                       {"folder", Part::Data, p.folder}});
                 break;
             case Result::AlreadyThere:
                 s = fill(w.already, {{"kind", Part::Ours, kind(p.kind)},
-                                     {"name", Part::Name, p.name},
+                                     {"name", Part::Name, packName(p, language)},
                                      {"version", Part::Data, p.version}});
                 break;
             case Result::Refused:
-                s = p.name.empty()
-                        ? fill(w.refusedUnnamed,
-                               {{"where", Part::Data, p.where}, {"reason", Part::Ours, reason(p.refusal)}})
-                        : fill(w.refused, {{"name", Part::Name, p.name}, {"reason", Part::Ours, reason(p.refusal)}});
+                s = packName(p, language).empty() ? fill(w.refusedUnnamed, {{"where", Part::Data, p.where},
+                                                                            {"reason", Part::Ours, reason(p.refusal)}})
+                                                  : fill(w.refused, {{"name", Part::Name, packName(p, language)},
+                                                                     {"reason", Part::Ours, reason(p.refusal)}});
                 break;
         }
         for (const Need& n : p.needs) s += "; " + need(n);
@@ -251,6 +251,19 @@ std::string sizeText(std::uint64_t bytes) {
     if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes) + " bytes";
+}
+
+std::string packName(const PackItem& p, const std::string& language) {
+    static const std::pair<const char*, const char*> kGameLanguages[] = {
+        {"en", "en_US"}, {"en", "en_GB"}, {"ru", "ru_RU"}, {"es", "es_ES"},
+        {"es", "es_MX"}, {"pt", "pt_BR"}, {"pt", "pt_PT"},
+    };
+    for (const auto& [app, game] : kGameLanguages) {
+        if (language != app) continue;
+        for (const auto& [code, name] : p.localNames)
+            if (code == game && !name.empty()) return name;
+    }
+    return p.name;
 }
 
 std::string kindWords(PackKind kind, const std::string& language) {

@@ -102,6 +102,10 @@ std::vector<std::string> worldWords(const WorldItem& world, const std::string& l
 std::string worldsLeftWords(std::size_t count, const std::string& language, bool isolates = false);
 // A short title for the whole file.
 std::string headline(const FileOutcome& outcome, const std::string& language);
+// A pack's name as the game shows it in a display language: its texts/ file for the language
+// (ru_RU for "ru", es_ES or es_MX for "es", pt_BR or pt_PT for "pt"), else `name` (header.name or
+// its en_US text).
+std::string packName(const PackItem& pack, const std::string& language);
 // The kind of a pack: "behaviour pack".
 std::string kindWords(PackKind kind, const std::string& language);
 // The file's refusal, if any, then a sentence for each pack, then those of its world and the worlds

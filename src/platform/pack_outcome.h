@@ -156,7 +156,11 @@ struct Need {
 struct PackItem {
     Result result = Result::Refused;
     std::string where;  // where the pack is in the file: "BP/manifest.json", "x.mcpack > manifest.json"
-    std::string name;   // header.name (bounded); empty when the manifest could not be read
+    std::string name;   // header.name (bounded), or what texts/en_US.lang makes of it; empty when the
+                        // manifest could not be read
+    // What the pack's texts/*.lang files make of header.name, by the game's language code ("ru_RU"),
+    // when header.name is a key of them ("pack.name"), as the game shows it.
+    std::vector<std::pair<std::string, std::string>> localNames;
     std::string uuid;
     std::string version;   // "1.2.0" or the version text as written
     std::string previous;  // the version that was in the game (replaced or already there)

@@ -121,8 +121,10 @@ std::string plainName(std::string_view raw, std::size_t maxBytes) {
     std::string s;
     for (std::size_t i = 0; i < raw.size();) {
         const std::size_t n = utf8Length(raw, i);
-        if (n == 0) {  // not UTF-8: left out
-            ++i;
+        if (n == 0) {  // not UTF-8: shown as its value
+            static const char* hex = "0123456789abcdef";
+            const auto c = static_cast<unsigned char>(raw[i++]);
+            s += std::string("\\x") + hex[c >> 4] + hex[c & 15];
             continue;
         }
         const std::uint32_t cp = codePoint(raw, i, n);

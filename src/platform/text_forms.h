@@ -32,7 +32,8 @@ std::string withoutBidiControls(std::string_view s);
 // A name from outside (a pack's or a world's) as people are shown it: the game's formatting codes
 // ("§" and the character after it) left out, control characters, C1 controls, line and paragraph
 // separators and bidi controls and marks left out or, where they part words, made a space, spaces at
-// either end trimmed, at most `maxBytes` bytes of valid UTF-8 (an ellipsis marks a cut). Such a name
+// either end trimmed, bytes that are no UTF-8 shown as "\xNN", at most `maxBytes` bytes (an ellipsis
+// marks a cut). Such a name
 // cannot break a line, reach a terminal as a control sequence or turn the words around it.
 std::string plainName(std::string_view raw, std::size_t maxBytes = 200);
 
