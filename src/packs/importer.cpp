@@ -422,6 +422,7 @@ static std::string lowerCode(const std::string& code) {
 // shows it: the display language's text, else en_US's.
 void Run::localNames(const Candidate& c, PackItem& item) const {
     if (item.name.empty()) return;
+    const std::string key = item.name;
     const std::string folder = lower(c.prefix + "texts/");
     const auto& entries = c.archive->entries();
     for (std::size_t i = 0; i < entries.size() && item.localNames.size() < 40; ++i) {
@@ -432,7 +433,7 @@ void Run::localNames(const Candidate& c, PackItem& item) const {
         std::string text;
         Defect error;
         if (c.archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok) continue;
-        const std::string value = langValue(text, item.name);
+        const std::string value = langValue(text, key);
         if (value.empty()) continue;
         item.localNames.emplace_back(lowerCode(code), value);
         if (lower(code) == "en_us") item.name = value;
