@@ -2,26 +2,31 @@
 
 #include "catalogue/texts.h"
 #include "platform/outcome_text.h"
+#include "platform/text_forms.h"
 
 namespace outcome {
 
 // The one table of outcome words, in the display language; in a right-to-left one every part is held
-// apart by bidi isolates (see platform/outcome_text.h).
+// apart by bidi isolates (see platform/outcome_text.h). The words go into labels, which read "<b>" as
+// bold: a name or a path from the file may hold such marks, and is escaped so that it shows as
+// written (the table's own words hold none).
 
 std::string sizeText(std::uint64_t bytes) {
     return packs::sizeText(bytes);
 }
 
 std::string reason(const packs::Refusal& r) {
-    return packs::reasonWords(r, texts::languageCode(), texts::rightToLeft());
+    return escapeMarkup(packs::reasonWords(r, texts::languageCode(), texts::rightToLeft()));
 }
 
 std::string pack(const packs::PackItem& p) {
-    return packs::packWords(p, texts::languageCode(), texts::rightToLeft());
+    return escapeMarkup(packs::packWords(p, texts::languageCode(), texts::rightToLeft()));
 }
 
 std::vector<std::string> world(const packs::WorldItem& w) {
-    return packs::worldWords(w, texts::languageCode(), texts::rightToLeft());
+    std::vector<std::string> out = packs::worldWords(w, texts::languageCode(), texts::rightToLeft());
+    for (std::string& line : out) line = escapeMarkup(line);
+    return out;
 }
 
 std::string headline(const packs::FileOutcome& o) {
@@ -29,7 +34,9 @@ std::string headline(const packs::FileOutcome& o) {
 }
 
 std::vector<std::string> lines(const packs::FileOutcome& o) {
-    return packs::outcomeLines(o, texts::languageCode(), texts::rightToLeft());
+    std::vector<std::string> out = packs::outcomeLines(o, texts::languageCode(), texts::rightToLeft());
+    for (std::string& line : out) line = escapeMarkup(line);
+    return out;
 }
 
 std::string text(const packs::FileOutcome& o, const std::string& bullet) {

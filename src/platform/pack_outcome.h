@@ -215,6 +215,9 @@ struct FileOutcome {
     bool ok() const;
     // Something was written into the game folder.
     bool changedGame() const;
+    // Some pack or world of it is in the game: imported, replaced or already there. A copy of a file
+    // of which nothing is is of no more use.
+    bool anyInGame() const;
 };
 
 }  // namespace packs

@@ -152,6 +152,34 @@ std::string plainName(std::string_view raw, std::size_t maxBytes) {
     return s.substr(0, cut) + "\xE2\x80\xA6";
 }
 
+std::string withoutMarkup(std::string_view s, char lineBreak) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, 3, "<b>") == 0) {
+            i += 3;
+            continue;
+        }
+        if (s.compare(i, 4, "</b>") == 0) {
+            i += 4;
+            continue;
+        }
+        bool entity = false;
+        for (const auto& [name, ch] : kEntities)
+            if (s.compare(i, name.size(), name) == 0) {
+                out += ch;
+                i += name.size();
+                entity = true;
+                break;
+            }
+        if (entity) continue;
+        out += s[i] == '\n' ? lineBreak : s[i];
+        ++i;
+    }
+    return out;
+}
+
 std::string escapeMarkup(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -165,9 +193,6 @@ std::string escapeMarkup(std::string_view s) {
                 break;
             case '&':
                 out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
                 break;
             default:
                 out += c;

@@ -37,6 +37,10 @@ std::string withoutBidiControls(std::string_view s);
 // cannot break a line, reach a terminal as a control sequence or turn the words around it.
 std::string plainName(std::string_view raw, std::size_t maxBytes = 200);
 
-// Text from outside, to be shown by a label that reads markup: "<", ">", "&" and quotes as entities,
-// so that a name holding "<b>" is shown as written.
+// Text from outside, to be put into a label's text, which reads "<b>" and "</b>" as bold: "<", ">"
+// and "&" as the entities "&lt;", "&gt;" and "&amp;", which the label shows (and gives a screen
+// reader) as the characters, so that a name holding "<b>" is shown as written.
 std::string escapeMarkup(std::string_view s);
+// A label's text as it reads: the bold marks left out, the three entities as their characters, and
+// each line break as `lineBreak`.
+std::string withoutMarkup(std::string_view s, char lineBreak = '\n');

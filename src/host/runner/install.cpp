@@ -75,7 +75,7 @@ int runInstall(const CommonOptions& options) {
         standins::ContentOpener opener(storage, data + "/game/games/com.mojang", log, [](std::function<void()>) {});
         opener.waitIdle();  // what an import killed earlier left is finished or undone first
         packs::FileOutcome out = opener.importNow(file.path);
-        if (!out.ok() && !out.changedGame()) {
+        if (!out.anyInGame()) {
             std::error_code ec;
             std::filesystem::remove(file.path, ec);  // a refused file is not kept
         }
