@@ -136,7 +136,7 @@ std::string plainName(std::string_view raw, std::size_t maxBytes) {
         }
         // Controls, line and paragraph separators part words: one space, so that the name is one line.
         if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
-            s += ' ';
+            if (s.empty() || s.back() != ' ') s += ' ';
             continue;
         }
         // Bidi controls and marks: nothing.
