@@ -301,6 +301,26 @@ TEST_F(InstallCommand, FilesOfOneNameAreEachTheirOwnCopyAndARefusedOneIsNotKept)
     }
 }
 
+// A file with one pack already in the game and one refused is kept: something of it is in the game.
+// Only a file of which nothing is goes.
+TEST_F(InstallCommand, ACopyIsKeptWhileAnyPackOfItIsInTheGame) {
+    using testing_support::zipBytes;
+    const std::string data = freshData();
+    ASSERT_EQ(install(kFixtures + "lamp.mcpack", data).code, 0);
+    fs::create_directories(m_root + "/in");
+    std::ifstream lamp(kFixtures + "lamp.mcpack", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << lamp.rdbuf();
+    const auto files = testing_support::unzip(bytes.str());
+    std::ofstream(m_root + "/in/both.mcaddon", std::ios::binary)
+        << zipBytes({{"Lamp/manifest.json", files[0].second}, {"Broken/manifest.json", "{\"format_version\": 9}"}});
+    const Outcome r = install(m_root + "/in/both.mcaddon", data);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("both.mcaddon: already there: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("both.mcaddon: refused: "), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(data + "/storage/incoming/both.mcaddon"));
+}
+
 // The real packs of others beside the repository, each into a fresh game folder: a file the game
 // imports exits 0, one it refuses exits 1. Undecided files are run and counted, not judged.
 // BREVOX_CORPUS=DIR runs another set laid out the same way (expected.tsv and the files it names),

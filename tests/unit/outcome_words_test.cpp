@@ -228,6 +228,26 @@ TEST(OutcomeTable, CountsAreWordedAsCounts) {
     EXPECT_EQ(packs::reasonWords({packs::Why::TooManyEntries, {}, 21}, "ru"), "в нём больше 21 файла");
 }
 
+// "Update the game first" only where the game is known to be older; else the version alone.
+TEST(OutcomeTable, AWorldIsToldToUpdateTheGameOnlyWhereTheGameIsKnownOlder) {
+    packs::WorldItem w;
+    w.result = packs::Result::Imported;
+    w.folder = "minecraftWorlds/x";
+    w.minimumVersion = "1.10.0";
+    for (const char* lang : kLanguages) {
+        SCOPED_TRACE(lang);
+        w.gameOlder = false;
+        const std::string unknown = packs::worldWords(w, lang).at(1);
+        w.gameOlder = true;
+        const std::string older = packs::worldWords(w, lang).at(1);
+        EXPECT_NE(unknown.find("1.10.0"), std::string::npos);
+        EXPECT_EQ(older.rfind(unknown, 0), 0u) << older;
+        EXPECT_GT(older.size(), unknown.size());
+    }
+    EXPECT_EQ(packs::worldWords(w, "en").at(1),
+              "needs Minecraft 1.10.0 or newer, and this game is older: update the game first");
+}
+
 // Names from a file are one line of plain text: formatting codes, line and paragraph separators, C1
 // controls and bidi controls never reach a card or a terminal, in pack names as in world names.
 TEST(ShownNames, DropWhatCouldBreakALineOrTurnTheWordsAround) {
