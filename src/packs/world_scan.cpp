@@ -1,5 +1,6 @@
 #include "world_scan.h"
 
+#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -65,6 +66,15 @@ Refusal readSmall(const Archive& a, std::size_t index, std::size_t limit, std::s
 }
 
 // The packs a world carries: each folder of its behavior_packs/ and resource_packs/ with a manifest.
+// "ru_RU" for "ru_ru" or "RU_ru": the game's language codes, however a pack's file names spell them.
+std::string languageCode(const std::string& code) {
+    std::string r = lower(code);
+    const auto bar = r.find('_');
+    for (std::size_t i = bar == std::string::npos ? r.size() : bar + 1; i < r.size(); ++i)
+        r[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[i])));
+    return r;
+}
+
 void carried(const WorldFound& w, WorldItem& item) {
     const std::pair<const char*, PackKind> kinds[] = {{"behavior_packs/", PackKind::Behavior},
                                                       {"resource_packs/", PackKind::Resource}};
@@ -88,6 +98,11 @@ void carried(const WorldFound& w, WorldItem& item) {
             Manifest m;
             if (!readSmall(*w.archive, i, kMaxManifestBytes, text) && !readManifest(text, m)) {
                 p.name = m.name.empty() ? p.name : m.name;
+                if (!m.name.empty()) {
+                    p.localNames = langNames(*w.archive, base + packFolder + "/", m.name);
+                    for (const auto& [code, shown] : p.localNames)
+                        if (code == "en_US") p.name = shown;
+                }
                 p.uuid = m.uuid;
                 p.version = m.version.text();
             }
@@ -154,6 +169,24 @@ Refusal whyNoWorld(const Archive& a) {
     if (manifest) return {Why::PackNotWorld, ".mcpack", 0};
     if (levelDatDeeper) return {Why::WorldInFolder, {}, 0};
     return {Why::NoLevelDat, {}, 0};
+}
+
+std::vector<std::pair<std::string, std::string>> langNames(const Archive& a, const std::string& prefix,
+                                                           const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string folder = lower(prefix + "texts/");
+    const auto& entries = a.entries();
+    for (std::size_t i = 0; i < entries.size() && out.size() < 40; ++i) {
+        const std::string n = lower(entries[i].name);
+        if (entries[i].folder || !startsWith(n, folder) || !endsWith(n, ".lang")) continue;
+        const std::string code = entries[i].name.substr(folder.size(), n.size() - folder.size() - 5);
+        if (code.empty() || code.find('/') != std::string::npos || code.size() > 8) continue;
+        std::string text;
+        if (readSmall(a, i, kMaxManifestBytes, text)) continue;
+        if (std::string value = langValue(text, key); !value.empty())
+            out.emplace_back(languageCode(code), std::move(value));
+    }
+    return out;
 }
 
 WorldItem readWorld(const WorldFound& w, const std::vector<InstalledPack>& held) {

@@ -326,6 +326,21 @@ TEST_F(OutcomeWordsTest, APackNamedByItsLangFilesShowsTheGamesName) {
     }
 }
 
+// A pack a world carries is named the same way.
+TEST_F(OutcomeWordsTest, APackAWorldCarriesIsNamedByItsLangFilesToo) {
+    const auto o =
+        import("lit.mcworld", zipBytes({{"level.dat", levelDat("Lit")},
+                                        {"db/CURRENT", "x"},
+                                        {"resource_packs/L/manifest.json", text(named("pack.name"))},
+                                        {"resource_packs/L/texts/en_US.lang", "pack.name=Glowing Lamps\n"},
+                                        {"resource_packs/L/texts/pt_BR.lang", "pack.name=L\xC3\xA2mpadas\n"}}));
+    ASSERT_TRUE(o.ok()) << packs::reasonWords(refusalOf(o), "en");
+    ASSERT_EQ(o.worlds[0].packs.size(), 1u);
+    EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "en"), "Glowing Lamps");
+    EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "pt"), "L\xC3\xA2mpadas");
+    EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "ar"), "Glowing Lamps");
+}
+
 // The game's own script modules come with it: a pack that names them by UUID or by module name needs
 // nothing installed for them; any other pack it names it still needs.
 TEST_F(OutcomeWordsTest, TheGamesOwnScriptModulesAreNeverNeeded) {
