@@ -91,7 +91,7 @@ int runInstall(const CommonOptions& options) {
             storage, game.folder, log, [](std::function<void()>) {}, packs::Limits{}, game.label);
         opener.waitIdle();  // what an import killed earlier left is finished or undone first
         packs::FileOutcome out = opener.importNow(file.path);
-        if (!out.ok() && !out.changedGame()) {
+        if (!out.anyInGame()) {
             std::error_code ec;
             std::filesystem::remove(file.path, ec);  // a refused file is not kept
         }
