@@ -7,10 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/registry.h"
-#include "scene_geometry.h"
+#include "../platform/registry.h"
+#include "scene_space.h"
 
-namespace host::render {
+namespace engine {
 
 namespace {
 
@@ -277,7 +277,7 @@ double TextRoom::scaleOf(const SceneObject& o) const {
     return it == m_screenScale.end() ? 1 : it->second;
 }
 
-void TextRoom::arrange(const engine::Scene& scene, double scale, double reachableBottom, const Measure& measure) {
+void TextRoom::arrange(const Scene& scene, double scale, double reachableBottom, const Measure& measure) {
     // What the arrangement depends on: the scene, what is shown and every shown text.
     std::uint64_t key = 1469598103934665603ull;
     auto add = [&](std::uint64_t v) { key ^= v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2); };
@@ -286,7 +286,7 @@ void TextRoom::arrange(const engine::Scene& scene, double scale, double reachabl
     std::uint64_t bits = 0;
     std::memcpy(&bits, &scale, sizeof bits);
     add(bits);
-    forEachShown(scene, [&](SceneObject& o, const QRectF&) {
+    forEachShown(scene, [&](SceneObject& o, const SceneRect&) {
         if (const TextLabel* l = o.label()) add(std::uint64_t(reinterpret_cast<std::uintptr_t>(l))), add(l->revision());
     });
     if (key == m_key && m_scene == &scene) return;
@@ -303,31 +303,30 @@ void TextRoom::arrange(const engine::Scene& scene, double scale, double reachabl
     // Worked out anew below; a screen that no longer overflows cannot scroll.
     for (const auto& root : scene.roots())
         for (const auto& top : root->children()) top->scrollRange = 0;
-    if (scale <= 1) {
-        for (const auto& root : scene.roots())
-            for (const auto& top : root->children()) top->scrolled = 0;
-        return;
-    }
+    if (scale <= 1) return;  // nothing scrolls: the screens' ranges are 0
 
     for (const auto& root : scene.roots())
         for (const auto& top : root->children()) {
             if (!top->activeInHierarchy()) continue;
-            // Laid out and measured from its top, whatever the user had scrolled to.
-            const float scrolledBefore = top->scrolled;
-            top->scrolled = 0;
+            // Laid out and measured from its top, whatever the user had scrolled to (the scroll
+            // itself is the input router's; a range that shrank holds it back when it is drawn).
             // Where each text and control ends at the default layout: the room that must hold.
             std::map<const SceneObject*, double> bottoms;
-            auto reach = [&](SceneObject& o, const QRectF& r) {
+            auto reach = [&](SceneObject& o, const SceneRect& r) {
                 if (under(o, *top) && (o.button() || roomFor(o))) bottoms[&o] = r.bottom();
             };
-            forEachShown(scene, reach);
+            forEachShown(scene, reach, false);
             // How far the grown content reaches past the room it had.
             auto overflow = [&] {
                 double most = 0;
-                forEachShown(scene, [&](SceneObject& o, const QRectF& r) {
-                    const auto it = bottoms.find(&o);
-                    if (it != bottoms.end()) most = std::max(most, r.bottom() - std::max(reachableBottom, it->second));
-                });
+                forEachShown(
+                    scene,
+                    [&](SceneObject& o, const SceneRect& r) {
+                        const auto it = bottoms.find(&o);
+                        if (it != bottoms.end())
+                            most = std::max(most, r.bottom() - std::max(reachableBottom, it->second));
+                    },
+                    false);
                 return most;
             };
             m_screenScale[top.get()] = 1;
@@ -337,7 +336,6 @@ void TextRoom::arrange(const engine::Scene& scene, double scale, double reachabl
                 layOut(*top, scale, measure);
                 const double over = overflow();
                 top->scrollRange = over > 1 ? float(over + kScrollMargin) : 0;
-                top->scrolled = std::clamp(scrolledBefore, 0.f, top->scrollRange);
                 continue;
             }
             // Anything smaller that would not fit gets the next smaller step of the text.
@@ -351,4 +349,4 @@ void TextRoom::arrange(const engine::Scene& scene, double scale, double reachabl
         }
 }
 
-}  // namespace host::render
+}  // namespace engine

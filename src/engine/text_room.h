@@ -18,9 +18,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/scene_graph.h"
+#include "scene_graph.h"
 
-namespace host::render {
+namespace engine {
 
 struct TextExtent {
     double height = 0, width = 0;
@@ -36,7 +36,7 @@ public:
 
     // Grows and moves the shown objects of the scene for `scale` (1 to 2), keeping every text and
     // control above `reachableBottom` (scene units, y down) that was above it before.
-    void arrange(const engine::Scene& scene, double scale, double reachableBottom, const Measure& measure);
+    void arrange(const Scene& scene, double scale, double reachableBottom, const Measure& measure);
 
     // The step of the text scale that the screen holding `o` was laid out at (1 where it grew nothing).
     double scaleOf(const SceneObject& o) const;
@@ -68,8 +68,8 @@ private:
     void putBack(const std::function<bool(const SceneObject&)>& which);
 
     std::unordered_map<SceneObject*, Moved> m_moved;
-    const engine::Scene* m_scene = nullptr;
+    const Scene* m_scene = nullptr;
     std::uint64_t m_key = 0;
 };
 
-}  // namespace host::render
+}  // namespace engine
