@@ -92,37 +92,30 @@ void TextRoom::putBack(const std::function<bool(const SceneObject&)>& which) {
     }
 }
 
-// Lays `o` and what is under it out at `scale`.
-TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& measure) {
-    if (!o.activeSelf() || dragged(o)) return {};
-    struct Child {
-        SceneObject* object;
-        float top, bottom, left, right;  // as it stood, y up about the parent's centre
-        Grown grown;
-        double shift = 0;
-        bool standing = false;  // a heading standing on one of these children: it moves with that one
-    };
-    // A group as large as the screen is a layer over the same screen, not a box of its own: what it
-    // holds stands among its parent's children (a heading in such a layer pushes the pictures below it
-    // in the parent).
-    std::vector<Child> kids;
-    std::function<void(const SceneObject&, float, float)> gather = [&](const SceneObject& parent, float dx, float dy) {
-        for (const auto& c : parent.children()) {
-            if (!c->activeSelf()) continue;
-            const Vec3 p = c->localPosition();
-            if (!c->label() && !c->button() && !dragged(*c) && c->size.x >= kRefWidth && c->size.y >= kRefHeight) {
-                gather(*c, dx + p.x, dy + p.y);
-                continue;
-            }
-            const float x = dx + p.x, y = dy + p.y;
-            kids.push_back({c.get(), y + c->size.y / 2, y - c->size.y / 2, x - c->size.x / 2, x + c->size.x / 2, {}});
+// A group as large as the screen is a layer over the same screen, not a box of its own: what it holds
+// stands among its parent's children (a heading in such a layer pushes the pictures below it in the
+// parent).
+void TextRoom::gather(const SceneObject& parent, float dx, float dy, Children& kids) {
+    for (const auto& c : parent.children()) {
+        if (!c->activeSelf()) continue;
+        const Vec3 p = c->localPosition();
+        if (!c->label() && !c->button() && !dragged(*c) && c->size.x >= kRefWidth && c->size.y >= kRefHeight) {
+            gather(*c, dx + p.x, dy + p.y, kids);
+            continue;
         }
-    };
-    gather(o, 0, 0);
+        kids.push_back(childAt(*c, dx + p.x, dy + p.y));
+    }
+}
+
+TextRoom::Child TextRoom::childAt(SceneObject& o, float x, float y) {
+    return {&o, y + o.size.y / 2, y - o.size.y / 2, x - o.size.x / 2, x + o.size.x / 2, {}};
+}
+
+// Each child laid out in turn. A heading standing on a child's picture that grew pushes down what lies
+// below its top, that picture among them, as if it were one of these children.
+void TextRoom::layOutEach(Children& kids, double scale, const Measure& measure) {
     for (std::size_t i = 0, n = kids.size(); i < n; ++i) {
         kids[i].grown = layOut(*kids[i].object, scale, measure);
-        // A heading standing on a child's picture that grew pushes down what lies below its top, that
-        // picture among them, as if it were one of these children.
         const Child k = kids[i];
         const float cx = (k.left + k.right) / 2, cy = (k.top + k.bottom) / 2;
         if (k.grown.asHeading) continue;
@@ -133,8 +126,11 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
             kids.push_back(v);
         }
     }
-    // Buttons of one size side by side in a row stay of one size: each grows as the tallest did, with
-    // what fills it.
+}
+
+// Buttons of one size side by side in a row stay of one size: each grows as the tallest did, with what
+// fills it.
+void TextRoom::evenRows(Children& kids) {
     for (Child& a : kids) {
         if (a.standing || !a.object->button()) continue;
         double tallest = a.grown.by;
@@ -151,9 +147,12 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
         }
         a.grown.by = tallest;
     }
-    // A plain plate drawn behind a text, narrower than the text's box (a title's backing), keeps
-    // holding the text: it widens with the text's lines, keeping its margins as far as the text's box
-    // allows, and grows down with it.
+}
+
+// A plain plate drawn behind a text, narrower than the text's box (a title's backing), keeps holding
+// the text: it widens with the text's lines, keeping its margins as far as the text's box allows, and
+// grows down with it.
+void TextRoom::widenPlates(Children& kids, double scale, const Measure& measure) {
     for (std::size_t pi = 0; pi < kids.size(); ++pi) {
         Child& plate = kids[pi];
         const Image* im = plate.object->image();
@@ -178,11 +177,14 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
             break;
         }
     }
-    // What stands below a grown child moves down by as much, after whatever pushed that child down.
+}
+
+// What stands below a grown child moves down by as much, after whatever pushed that child down.
+// Children in a row (their tops level) move down together, so that the row stays a row.
+void TextRoom::pushDownBelow(Children& kids) {
     std::vector<Child*> byTop;
     for (Child& k : kids) byTop.push_back(&k);
     std::stable_sort(byTop.begin(), byTop.end(), [](const Child* a, const Child* b) { return a->top > b->top; });
-    // Children in a row (their tops level) move down together, so that the row stays a row.
     for (std::size_t row = 0; row < byTop.size();) {
         std::size_t end = row + 1;
         while (end < byTop.size() && byTop[row]->top - byTop[end]->top < 1) ++end;
@@ -203,8 +205,11 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
     }
     for (Child& k : kids)
         if (k.shift > 0.5 && !k.standing) moveDown(*k.object, float(k.shift));
-    // A box that encloses others of its siblings is drawn behind them (a dialog's card under its
-    // title and buttons): it grows with them, keeping its margin under the lowest.
+}
+
+// A box that encloses others of its siblings is drawn behind them (a dialog's card under its title and
+// buttons, a toast's plate under its text): it grows with them, keeping its margin under the lowest.
+void TextRoom::growEnclosures(Children& kids) {
     for (Child& back : kids) {
         float before = 0, after = 0;
         bool encloses = false;
@@ -224,50 +229,85 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
         for (const auto& c : back.object->children()) moveDown(*c, -by / 2);
         back.grown.by += by;
     }
+}
 
-    // The object's own text, and the children that now reach past its bottom.
+// The rules among the children of one box, each in turn.
+void TextRoom::arrangeChildren(Children& kids, double scale, const Measure& measure) {
+    layOutEach(kids, scale, measure);
+    evenRows(kids);
+    widenPlates(kids, scale, measure);
+    pushDownBelow(kids);
+    growEnclosures(kids);
+}
+
+// A text standing on its parent's picture (a heading over the preview it names) keeps its top and its
+// bottom on the picture's top: the picture, and what lies below the heading beside it, move down by as
+// much as it grew past the room it had. Null when `o` is no such heading.
+std::optional<TextRoom::Grown> TextRoom::growHeading(SceneObject& o, double by) {
+    const SceneObject* parent = o.parent();
+    if (!parent || !parent->image() || by <= 0.5) return std::nullopt;
+    const Vec3 p = o.localPosition();
+    const float bottom = p.y - o.size.y / 2, pictureTop = parent->size.y / 2;
+    const double room = std::max(0.0f, bottom - pictureTop);
+    if (bottom < pictureTop - 1 || by <= room + 0.5) return std::nullopt;
     Grown out;
+    out.asHeading = Standing{p.y + o.size.y / 2, bottom, p.x - o.size.x / 2, p.x + o.size.x / 2, by - room};
+    grow(o, float(by));
+    moveDown(o, float(-(by - room)));
+    return out;
+}
+
+// How far the children now reach past the box's bottom. A box with a picture of its own has its room
+// to spare under its content; a bare group (a grid's frame) is only where its content is, and grows by
+// as much as that moved down.
+double TextRoom::overreach(const SceneObject& o, const Children& kids) {
+    const bool screen = o.size.x >= kRefWidth && o.size.y >= kRefHeight;
+    if (screen || kids.empty()) return 0;
+    const bool bare = !o.image() && !o.rawImage() && !o.label() && !o.button();
+    const float bottom = bare ? kids.front().bottom : -o.size.y / 2;
+    float before = bottom, after = bare ? float(bottom - kids.front().shift - kids.front().grown.by) : bottom;
+    for (const Child& k : kids) {
+        before = std::min(before, k.bottom);
+        after = std::min(after, float(k.bottom - k.shift - k.grown.by));
+    }
+    return before - after;
+}
+
+// Lays `o` and what is under it out at `scale`: its children by the rules above, then its own text and
+// the children that now reach past its bottom.
+TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& measure) {
+    if (!o.activeSelf() || dragged(o)) return {};
+    Children kids;
+    gather(o, 0, 0, kids);
+    arrangeChildren(kids, scale, measure);
     double by = 0;
     if (const TextLabel* l = roomFor(o)) {
         by = std::max(0.0, measure(*l, o.size.x, scale).height - o.size.y);
-        // A text standing on its parent's picture (a heading over the preview it names) keeps its top
-        // and its bottom on the picture's top: the picture, and what lies below the heading beside it,
-        // move down by as much as it grew past the room it had.
-        const SceneObject* parent = o.parent();
-        if (parent && parent->image() && by > 0.5) {
-            const Vec3 p = o.localPosition();
-            const float bottom = p.y - o.size.y / 2, pictureTop = parent->size.y / 2;
-            const double room = std::max(0.0f, bottom - pictureTop);
-            if (bottom >= pictureTop - 1 && by > room + 0.5) {
-                out.asHeading = Standing{p.y + o.size.y / 2, bottom, p.x - o.size.x / 2, p.x + o.size.x / 2, by - room};
-                grow(o, float(by));
-                moveDown(o, float(-(by - room)));
-                return out;
-            }
-        }
+        if (std::optional<Grown> heading = growHeading(o, by)) return *heading;
     }
+    Grown out;
     // Headings standing on this picture are its parent's to make room for.
     for (const Child& k : kids)
         if (k.grown.asHeading && k.object->parent() == &o) out.standing.push_back(*k.grown.asHeading);
-    const bool screen = o.size.x >= kRefWidth && o.size.y >= kRefHeight;
-    if (!screen && !kids.empty()) {
-        // A box with a picture of its own has its room to spare under its content; a bare group
-        // (a grid's frame) is only where its content is, and grows by as much as that moved down.
-        const bool bare = !o.image() && !o.rawImage() && !o.label() && !o.button();
-        const float bottom = bare ? kids.front().bottom : -o.size.y / 2;
-        float before = bottom, after = bare ? float(bottom - kids.front().shift - kids.front().grown.by) : bottom;
-        for (const Child& k : kids) {
-            before = std::min(before, k.bottom);
-            after = std::min(after, float(k.bottom - k.shift - k.grown.by));
-        }
-        by = std::max(by, double(before - after));
-    }
+    by = std::max(by, overreach(o, kids));
     if (by <= 0.5) return out;
     grow(o, float(by));
     // The children keep their places on the screen: the grown object's top did not move.
     for (const Child& k : kids) moveDown(*k.object, float(-by / 2));
     out.by = by;
     return out;
+}
+
+// What lies over the screens and is smaller than one (toasts and their plates) is laid out as the
+// children of one box: a plate grows with the text it holds, and a toast below another grown one moves
+// down under it.
+void TextRoom::layOutOverlays(const std::vector<SceneObject*>& overlays, double scale, const Measure& measure) {
+    Children kids;
+    for (SceneObject* o : overlays) {
+        const Vec3 p = o->localPosition();
+        kids.push_back(childAt(*o, p.x, p.y));
+    }
+    arrangeChildren(kids, scale, measure);
 }
 
 double TextRoom::scaleOf(const SceneObject& o) const {
@@ -277,8 +317,9 @@ double TextRoom::scaleOf(const SceneObject& o) const {
     return it == m_screenScale.end() ? 1 : it->second;
 }
 
-void TextRoom::arrange(const Scene& scene, double scale, double reachableBottom, const Measure& measure) {
-    // What the arrangement depends on: the scene, what is shown and every shown text.
+// Whether anything the arrangement depends on changed since the last: the scene, what is shown, the
+// scale and every shown text.
+bool TextRoom::unchanged(const Scene& scene, double scale) {
     std::uint64_t key = 1469598103934665603ull;
     auto add = [&](std::uint64_t v) { key ^= v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2); };
     add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&scene)));
@@ -289,10 +330,15 @@ void TextRoom::arrange(const Scene& scene, double scale, double reachableBottom,
     forEachShown(scene, [&](SceneObject& o, const SceneRect&) {
         if (const TextLabel* l = o.label()) add(std::uint64_t(reinterpret_cast<std::uintptr_t>(l))), add(l->revision());
     });
-    if (key == m_key && m_scene == &scene) return;
+    if (key == m_key && m_scene == &scene) return true;
     m_key = key;
+    return false;
+}
+
+// Puts back what the last arrangement moved, of this scene only, should a new scene have taken the
+// old one's place.
+void TextRoom::forget(const Scene& scene) {
     if (m_scene != &scene) m_moved.clear();  // the objects it moved went with the old scene
-    // Only objects of this scene are put back, should a new scene have taken the old one's place.
     std::unordered_set<const SceneObject*> present;
     scene.forEachObject([&](SceneObject& o) { present.insert(&o); });
     for (auto it = m_moved.begin(); it != m_moved.end();)
@@ -300,53 +346,77 @@ void TextRoom::arrange(const Scene& scene, double scale, double reachableBottom,
     m_scene = &scene;
     putBack([](const SceneObject&) { return true; });
     m_screenScale.clear();
-    // Worked out anew below; a screen that no longer overflows cannot scroll.
+    // Worked out anew; a screen that no longer overflows cannot scroll.
     for (const auto& root : scene.roots())
         for (const auto& top : root->children()) top->scrollRange = 0;
-    if (scale <= 1) return;  // nothing scrolls: the screens' ranges are 0
+}
 
-    for (const auto& root : scene.roots())
-        for (const auto& top : root->children()) {
-            if (!top->activeInHierarchy()) continue;
-            // Laid out and measured from its top, whatever the user had scrolled to (the scroll
-            // itself is the input router's; a range that shrank holds it back when it is drawn).
-            // Where each text and control ends at the default layout: the room that must hold.
-            std::map<const SceneObject*, double> bottoms;
-            auto reach = [&](SceneObject& o, const SceneRect& r) {
-                if (under(o, *top) && (o.button() || roomFor(o))) bottoms[&o] = r.bottom();
-            };
-            forEachShown(scene, reach, false);
-            // How far the grown content reaches past the room it had.
-            auto overflow = [&] {
-                double most = 0;
-                forEachShown(
-                    scene,
-                    [&](SceneObject& o, const SceneRect& r) {
-                        const auto it = bottoms.find(&o);
-                        if (it != bottoms.end())
-                            most = std::max(most, r.bottom() - std::max(reachableBottom, it->second));
-                    },
-                    false);
-                return most;
-            };
-            m_screenScale[top.get()] = 1;
-            // A screen takes the whole scale and scrolls where its content grows past the banner.
-            if (top->size.x >= kRefWidth && top->size.y >= kRefHeight) {
-                m_screenScale[top.get()] = scale;
-                layOut(*top, scale, measure);
-                const double over = overflow();
-                top->scrollRange = over > 1 ? float(over + kScrollMargin) : 0;
-                continue;
-            }
-            // Anything smaller that would not fit gets the next smaller step of the text.
-            for (double s = scale; s > 1; s = s * 0.9 < 1 ? 1 : s * 0.9) {
-                m_screenScale[top.get()] = s;
-                layOut(*top, s, measure);
-                if (overflow() <= 1) break;
-                m_screenScale[top.get()] = 1;
-                putBack([&](const SceneObject& o) { return under(o, *top); });
-            }
+namespace {
+
+// How far the texts and controls under `tops` reach past the room they had at the default layout
+// (`bottoms`, where each ended), measured from the screens' tops whatever the user scrolled to (the
+// scroll is the input router's; a range that shrank holds it back when it is drawn).
+std::map<const SceneObject*, double> bottomsUnder(const Scene& scene, const std::vector<SceneObject*>& tops) {
+    std::map<const SceneObject*, double> bottoms;
+    auto reach = [&](SceneObject& o, const SceneRect& r) {
+        if (!o.button() && !roomFor(o)) return;
+        if (std::any_of(tops.begin(), tops.end(), [&](const SceneObject* t) { return under(o, *t); }))
+            bottoms[&o] = r.bottom();
+    };
+    forEachShown(scene, reach, false);
+    return bottoms;
+}
+
+double overflowOf(const Scene& scene, const std::map<const SceneObject*, double>& bottoms, double reachableBottom) {
+    double most = 0;
+    auto look = [&](SceneObject& o, const SceneRect& r) {
+        const auto it = bottoms.find(&o);
+        if (it != bottoms.end()) most = std::max(most, r.bottom() - std::max(reachableBottom, it->second));
+    };
+    forEachShown(scene, look, false);
+    return most;
+}
+
+}  // namespace
+
+void TextRoom::arrangeRoot(const Scene& scene, const SceneObject& root, double scale, double reachableBottom,
+                           const Measure& measure) {
+    std::vector<SceneObject*> overlays;
+    for (const auto& top : root.children()) {
+        if (!top->activeInHierarchy()) continue;
+        m_screenScale[top.get()] = 1;
+        if (top->size.x < kRefWidth || top->size.y < kRefHeight) {
+            overlays.push_back(top.get());
+            continue;
         }
+        // A screen takes the whole scale and scrolls where its content grows past the banner.
+        const auto bottoms = bottomsUnder(scene, {top.get()});
+        m_screenScale[top.get()] = scale;
+        layOut(*top, scale, measure);
+        const double over = overflowOf(scene, bottoms, reachableBottom);
+        top->scrollRange = over > 1 ? float(over + kScrollMargin) : 0;
+    }
+    if (overlays.empty()) return;
+    // What is smaller than a screen and would not fit gets the next smaller step of the text.
+    const auto bottoms = bottomsUnder(scene, overlays);
+    auto isOverlay = [&](const SceneObject& o) {
+        return std::any_of(overlays.begin(), overlays.end(), [&](const SceneObject* t) { return under(o, *t); });
+    };
+    for (double s = scale; s > 1; s = s * 0.9 < 1 ? 1 : s * 0.9) {
+        for (SceneObject* o : overlays) m_screenScale[o] = s;
+        layOutOverlays(overlays, s, measure);
+        if (overflowOf(scene, bottoms, reachableBottom) <= 1) break;
+        for (SceneObject* o : overlays) m_screenScale[o] = 1;
+        putBack(isOverlay);
+    }
+}
+
+void TextRoom::arrange(const Scene& scene, double scale, double reachableBottom, const Measure& measure) {
+    if (unchanged(scene, scale)) return;
+    forget(scene);
+    if (scale <= 1) return;  // nothing scrolls: the screens' ranges are 0
+    for (const auto& root : scene.roots())
+        if (root->activeInHierarchy()) arrangeRoot(scene, *root, scale, reachableBottom, measure);
 }
 
 }  // namespace engine

@@ -61,7 +61,34 @@ private:
         std::vector<Standing> standing;     // the headings standing on it that grew, about its centre
         std::optional<Standing> asHeading;  // the object is such a heading: about its parent's centre
     };
+    // A child of the box being laid out, as it stood (y up about the box's centre) and what it grew.
+    struct Child {
+        SceneObject* object;
+        float top, bottom, left, right;
+        Grown grown;
+        double shift = 0;       // how far it moved down
+        bool standing = false;  // a heading standing on one of these children: it moves with that one
+    };
+    using Children = std::vector<Child>;
+    static Child childAt(SceneObject& o, float x, float y);
+    static void gather(const SceneObject& parent, float dx, float dy, Children& kids);
+    // The rules among one box's children, in the order they run.
+    void arrangeChildren(Children& kids, double scale, const Measure& measure);
+    void layOutEach(Children& kids, double scale, const Measure& measure);
+    void evenRows(Children& kids);
+    void widenPlates(Children& kids, double scale, const Measure& measure);
+    void pushDownBelow(Children& kids);
+    void growEnclosures(Children& kids);
+    // The box's own text and content.
+    std::optional<Grown> growHeading(SceneObject& o, double by);
+    static double overreach(const SceneObject& o, const Children& kids);
     Grown layOut(SceneObject& o, double scale, const Measure& measure);
+    void layOutOverlays(const std::vector<SceneObject*>& overlays, double scale, const Measure& measure);
+    // The steps of `arrange`.
+    bool unchanged(const Scene& scene, double scale);
+    void forget(const Scene& scene);
+    void arrangeRoot(const Scene& scene, const SceneObject& root, double scale, double reachableBottom,
+                     const Measure& measure);
     void grow(SceneObject& o, float by);
     void widen(SceneObject& o, float by);
     void moveDown(SceneObject& o, float by);
