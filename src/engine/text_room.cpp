@@ -129,14 +129,38 @@ void TextRoom::layOutEach(Children& kids, double scale, const Measure& measure) 
 }
 
 // Buttons of one size side by side in a row stay of one size: each grows as the tallest did, with what
-// fills it.
+// fills it. Rows of two or more such buttons standing one under the other (a grid of links) are one
+// group: the rows stay of one height.
 void TextRoom::evenRows(Children& kids) {
+    auto sameSize = [](const Child& a, const Child& b) {
+        return std::abs((a.top - a.bottom) - (b.top - b.bottom)) < 1 &&
+               std::abs((a.right - a.left) - (b.right - b.left)) < 1;
+    };
+    auto sameRow = [](const Child& a, const Child& b) {
+        return std::abs(a.top - b.top) < 1 && std::abs(a.bottom - b.bottom) < 1;
+    };
+    auto buttonsInRow = [&](const Child& a) {
+        int n = 0;
+        for (const Child& b : kids)
+            if (!b.standing && b.object->button() && sameRow(a, b) && sameSize(a, b)) ++n;
+        return n;
+    };
+    // Whether b's row stands right under a's, or over it: no more than a button's height apart, and
+    // across within the span of the other row.
+    auto nextRow = [&](const Child& a, const Child& b) {
+        if (!sameSize(a, b) || std::abs(a.top - b.top) < 1 || buttonsInRow(a) < 2 || buttonsInRow(b) < 2) return false;
+        const float height = a.top - a.bottom, gap = std::max(a.bottom - b.top, b.bottom - a.top);
+        return gap <= height;
+    };
     for (Child& a : kids) {
         if (a.standing || !a.object->button()) continue;
         double tallest = a.grown.by;
         for (const Child& b : kids)
-            if (!b.standing && b.object->button() && std::abs(a.top - b.top) < 1 && std::abs(a.bottom - b.bottom) < 1)
-                tallest = std::max(tallest, b.grown.by);
+            if (!b.standing && b.object->button() && sameRow(a, b)) tallest = std::max(tallest, b.grown.by);
+        for (const Child& r : kids)
+            if (!r.standing && r.object->button() && nextRow(a, r))
+                for (const Child& b : kids)
+                    if (!b.standing && b.object->button() && sameRow(r, b)) tallest = std::max(tallest, b.grown.by);
         const float by = float(tallest - a.grown.by);
         if (by <= 0.5) continue;
         SceneObject& button = *a.object;

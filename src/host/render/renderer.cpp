@@ -104,6 +104,11 @@ QString plainText(const std::string& text, QList<QTextLayout::FormatRange>& bold
         } else if (src.mid(i, 4) == QLatin1String("</b>")) {
             if (depth > 0 && --depth == 0) boldRuns.push_back({start, int(out.size()) - start, bold});
             i += 4;
+        } else if (src[i] == QLatin1Char('-') && !out.isEmpty() && out.back().isLetter() && i + 1 < src.size() &&
+                   src[i + 1].isLetter()) {
+            // A hyphen inside a word ("add-on") holds the word together: the line breaks before it.
+            out.push_back(QChar(0x2011));
+            ++i;
         } else {
             out.push_back(src[i] == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : src[i]);
             ++i;
