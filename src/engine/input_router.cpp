@@ -48,6 +48,7 @@ InputRouter::~InputRouter() = default;
 
 void InputRouter::observe() {
     const Scene* scene = m_engine.scene();
+    keepRevealing(scene);
     if (scene == m_seenScene && SceneObject::activeChanges() == m_seenChanges) return;
     if (scene != m_seenScene) {
         m_shownSince.clear();
@@ -104,7 +105,44 @@ void InputRouter::observe() {
         m_openDialogs.push_back({top->layer, m_focusScene == scene ? m_focus : std::string()});
         m_focusScene = scene;
         m_focus = firstInTop;
+        m_revealing = top->layer->path();
+        m_revealScene = scene;
+        keepRevealing(scene);
     }
+}
+
+// A dialog whose texts grew past the banner opens scrolled so that its buttons show, the first of them
+// at least where they cannot all. Its texts may still be filled in after it appeared (an outcome's
+// words), so it is kept so until the user scrolls or it closes.
+void InputRouter::keepRevealing(const Scene* scene) {
+    if (m_revealing.empty()) return;
+    const DialogLayer* top = scene && scene == m_revealScene ? scene->topDialog() : nullptr;
+    if (!top || top->layer->path() != m_revealing) {
+        m_revealing.clear();
+        return;
+    }
+    revealButtons(*top->layer);
+}
+
+void InputRouter::revealButtons(const SceneObject& dialog) {
+    if (m_layOut) m_layOut();
+    SceneObject* screen = screenOf(const_cast<SceneObject&>(dialog));
+    if (!screen || screen->scrollRange <= 0) return;
+    bool any = false;
+    double top = 0, bottom = 0;
+    walkShownFrom(
+        const_cast<SceneObject&>(dialog),
+        [&](SceneObject& o, const SceneRect& r) {
+            if (!o.button()) return true;
+            top = any ? std::min(top, r.top()) : r.top();
+            bottom = any ? std::max(bottom, r.bottom()) : r.bottom();
+            any = true;
+            return false;
+        },
+        [](SceneObject&) {});
+    constexpr double margin = 48;
+    if (!any || bottom <= kReachableBottom) return;
+    scrollBy(*screen, std::min(bottom - kReachableBottom + margin, top - margin));
 }
 
 bool InputRouter::settled(const std::string& path, std::int64_t at) const {
@@ -177,6 +215,7 @@ void InputRouter::cancelPress() {
 }
 
 void InputRouter::press(ScenePoint pt) {
+    m_revealing.clear();  // the user moves the screen from now on
     if (m_down) release(m_last);
     observe();
     m_scene = m_engine.scene();
@@ -264,6 +303,7 @@ void InputRouter::deliverDrag(const Scene* scene, const std::string& path, Vec2 
 }
 
 void InputRouter::wheel(ScenePoint pt, double upward) {
+    m_revealing.clear();  // the user moves the screen from now on
     const Scene* scene = m_engine.scene();
     if (!scene) return;
     if (SceneObject* d = dragTargetAt(pt)) return deliverDrag(scene, d->path(), {0, float(upward)}, true);
@@ -271,6 +311,7 @@ void InputRouter::wheel(ScenePoint pt, double upward) {
 }
 
 void InputRouter::page(bool down) {
+    m_revealing.clear();  // the user moves the screen from now on
     // Most of what shows, keeping a little of it in sight: of the text under the middle of the
     // screen where that scrolls in its place, else of the screen.
     const ScenePoint middle(kRefWidth / 2, kRefHeight / 2);
@@ -291,6 +332,7 @@ const SceneObject* InputRouter::focused() const {
 }
 
 void InputRouter::focusNext(bool backwards) {
+    m_revealing.clear();  // the user moves the screen from now on
     observe();
     const Scene* scene = m_engine.scene();
     if (!scene) return;
@@ -343,6 +385,7 @@ void InputRouter::scrollIntoView(const SceneObject& o) {
 }
 
 bool InputRouter::showObject(const SceneObject& o) {
+    m_revealing.clear();  // the user moves the screen from now on
     observe();
     const Scene* scene = m_engine.scene();
     if (!scene || !o.activeInHierarchy() || !scene->inTopLayer(o)) return false;
@@ -351,6 +394,7 @@ bool InputRouter::showObject(const SceneObject& o) {
 }
 
 bool InputRouter::focusObject(const SceneObject& o) {
+    m_revealing.clear();  // the user moves the screen from now on
     observe();
     const Scene* scene = m_engine.scene();
     if (!scene || !o.button() || !o.activeInHierarchy() || !scene->inTopLayer(o)) return false;

@@ -50,6 +50,10 @@ public:
     // moving onto a text scrolled out of sight); false when it is not shown or not reachable.
     bool showObject(const SceneObject& o);
     const SceneObject* focused() const;
+    // How the host lays the texts out for its text scale before it draws (the text layout grows the
+    // screens and gives them their scroll ranges): a dialog just opened is scrolled so that its
+    // buttons show before it is first drawn.
+    void setLayOut(std::function<void()> layOut) { m_layOut = std::move(layOut); }
     // While a screen reader listens, each new screen puts the focus on its first button.
     void setFocusFollowsScreens(bool on) { m_focusFollowsScreens = on; }
 
@@ -86,9 +90,14 @@ private:
     void cancelPress();
     void deliverDrag(const Scene* scene, const std::string& path, Vec2 delta, bool start);
     void scrollScreen(double upward);
+    void revealButtons(const SceneObject& dialog);
+    void keepRevealing(const Scene* scene);
 
     Engine& m_engine;
     std::function<double(const TextLabel&)> m_textHeight;
+    std::function<void()> m_layOut;
+    std::string m_revealing;  // the dialog kept scrolled to its buttons
+    const Scene* m_revealScene = nullptr;
     // Objects are kept by path and scene: a press may replace the scene before the release.
     const Scene* m_scene = nullptr;
     std::string m_pressed, m_dragTarget, m_scrollScreen, m_focus, m_tapped;

@@ -11,14 +11,16 @@ SceneRect rectOf(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent()) chain.push_back(p);
     ScenePoint centre{kRefWidth / 2, kRefHeight / 2};
     bool mirrored = false;
+    double own = 0;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneObject& p = **it;
         mirrored = mirrored || p.rightToLeft;
         const Vec3 at = p.localPosition();
         const double shift = p.parent() && p.scrollShift() != 0 ? shownScroll(*p.parent()) : 0;
         centre = {centre.x + (mirrored ? -at.x : at.x), centre.y - at.y - shift};
+        own = &p == &o && isBackdropLayer(o) ? shift : 0;
     }
-    return rectAround(centre, o.size);
+    return rectAround({centre.x, centre.y + own}, o.size);
 }
 
 const SceneObject* screenOf(const SceneObject& o) {

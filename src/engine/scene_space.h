@@ -63,6 +63,14 @@ inline double shownScroll(const SceneObject& screen) {
     return std::clamp(double(screen.scrolled), 0.0, double(std::max(0.f, screen.scrollRange)));
 }
 
+// A layer as large as the screen with a plain fill of its own behind what it holds (a dialog's dim
+// backdrop inside a screen): when its screen scrolls, what it holds moves and its fill stays.
+inline bool isBackdropLayer(const SceneObject& o) {
+    const Image* im = o.image();
+    return o.size.x >= kRefWidth && o.size.y >= kRefHeight && im && im->picture.empty() && im->file.empty() &&
+           !o.label() && !o.button() && !o.children().empty();
+}
+
 // The placement walk: visits every object active in the hierarchy, depth-first in scene order (the
 // drawing order), with its rect. `enter(object, rect)` returns false to skip the object's children;
 // `leave(object)` runs after them. With `scrolling` false, screens are placed as if at their top.
@@ -74,7 +82,8 @@ void walkShown(SceneObject& o, ScenePoint parentCentre, Enter& enter, Leave& lea
     const Vec3 p = o.localPosition();
     const double shift = scrolling && o.parent() && o.scrollShift() != 0 ? shownScroll(*o.parent()) : 0;
     const ScenePoint centre{parentCentre.x + (mirrored ? -p.x : p.x), parentCentre.y - p.y - shift};
-    if (enter(o, rectAround(centre, o.size)))
+    const double own = isBackdropLayer(o) ? shift : 0;  // its fill stays over the screen
+    if (enter(o, rectAround({centre.x, centre.y + own}, o.size)))
         for (const auto& child : o.children()) walkShown(*child, centre, enter, leave, mirrored, scrolling);
     leave(o);
 }

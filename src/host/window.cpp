@@ -163,6 +163,7 @@ public:
         m_renderer = std::make_unique<render::SceneRenderer>(e);
         m_input =
             std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
+        m_input->setLayOut([this] { m_renderer->layOutTexts(); });
         m_tree = std::make_unique<engine::AccessibleScene>(e);
         m_tree->setFocusHandler([this](const SceneObject& o) {
             const bool moved = m_input->focusObject(o);
@@ -441,6 +442,7 @@ public:
         m_ads.setControl(ads);
         m_input =
             std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return renderer().textHeight(l); });
+        m_input->setLayOut([this] { settle(); });
     }
 
     // Presenter: headless, the stand-ins call on the main thread.
@@ -489,6 +491,7 @@ public:
     }
     bool inView(const SceneObject& o) const override {
         const_cast<HeadlessScreen*>(this)->settle();
+        m_input->observe();  // as the window does after every frame: a dialog just opened shows its buttons
         const QRectF view(0, 0, render::kRefWidth, render::kRefHeight - render::kBannerHeight);
         return view.adjusted(-1, -1, 1, 1).contains(render::rectOf(o));
     }
