@@ -251,6 +251,18 @@ TEST(OutcomeTable, AWorldIsToldToUpdateTheGameOnlyWhereTheGameIsKnownOlder) {
               "needs Minecraft 1.10.0 or newer, and this game is older: update the game first");
 }
 
+// A name that holds the words' own placeholders is shown as written, never filled in.
+TEST(OutcomeTable, APlaceholderInANameIsNotFilledIn) {
+    packs::PackItem p;
+    p.result = packs::Result::Imported;
+    p.name = "{folder} {reason} {plural:a|b}";
+    p.version = "1.0.0";
+    p.folder = "resource_packs/x";
+    EXPECT_EQ(
+        packs::packWords(p, "en"),
+        "behaviour pack \xE2\x80\x9C{folder} {reason} {plural:a|b}\xE2\x80\x9D 1.0.0 imported into resource_packs/x");
+}
+
 // Names from a file are one line of plain text: formatting codes, line and paragraph separators, C1
 // controls and bidi controls never reach a card or a terminal, in pack names as in world names.
 TEST(ShownNames, DropWhatCouldBreakALineOrTurnTheWordsAround) {
