@@ -37,6 +37,7 @@ public:
     void release(ScenePoint scenePoint);
     void wheel(ScenePoint scenePoint, double upward);  // scene units, positive scrolls like an upward drag
     void page(bool down);                              // Page Down and Page Up
+    void toEnd(bool end);                              // End and Home
     void backKey();
 
     // Keyboard use without a mouse: focus moves over the active buttons, Enter presses.
