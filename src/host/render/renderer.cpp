@@ -242,11 +242,18 @@ void SceneRenderer::drawNotice(QPainter& p, const std::string& text) {
     if (label.text() != text) label.setText(text);
     label.fontSize = 40;
     label.setColor(Color{1, 1, 1, 1});
-    const QRectF box(70, 1440, kRefWidth - 140, 190);
+    // At a larger text scale the plate grows up from its bottom to hold the text at that scale; it is
+    // opaque, so that nothing of the screen beneath shows through the words.
+    constexpr double kBottom = 1630, kMargin = 16, kSide = 36;
+    const double scale = std::clamp<double>(m_engine.config().textScale, 1, 2);
+    const double lines = extentAt(label, kRefWidth - 140 - 2 * kSide, scale).height;
+    const double height = std::clamp(lines + 2 * kMargin, 190.0, kBottom - 60);
+    const QRectF box(70, kBottom - height, kRefWidth - 140, height);
+    m_noticeBox = box;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
+    p.setBrush(QColor(0x20, 0x20, 0x20));
     p.drawRoundedRect(box, 36, 36);
-    drawText(p, label, box.adjusted(36, 16, -36, -16));
+    drawText(p, label, box.adjusted(kSide, kMargin, -kSide, -kMargin));
 }
 
 void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject*) {

@@ -70,6 +70,8 @@ public:
     // The height and widest line a label's text takes across `width` at `scale` times its size, or at
     // the largest of the smaller steps the renderer tries whose lines fit across.
     engine::TextExtent extentAt(const TextLabel& label, double width, double scale);
+    // Where the engine's notice was last drawn (its plate), or an empty rect.
+    QRectF noticeBox() const { return m_noticeBox; }
     // The step of the system text scale the screen holding `o` was given room for in the last frame.
     double roomScaleOf(const SceneObject& o) const { return m_room.scaleOf(o); }
 
@@ -148,6 +150,7 @@ private:
     std::unordered_map<const TextLabel*, PlateChoice> m_plates;
     std::uint64_t m_drawCount = 0;
     std::unique_ptr<SceneObject> m_noticeLabel;
+    QRectF m_noticeBox;
     std::vector<TextContrast> m_contrast;  // carries the label the notice is drawn with
 };
 
