@@ -410,6 +410,13 @@ bool InputRouter::showObject(const SceneObject& o) {
     return true;
 }
 
+bool InputRouter::scrollPage(SceneObject& screen, bool forward) {
+    m_revealing.clear();
+    const float before = screen.scrolled;
+    scrollBy(screen, (forward ? 1 : -1) * kReachableBottom * 0.8);
+    return screen.scrolled != before;
+}
+
 bool InputRouter::focusObject(const SceneObject& o) {
     m_revealing.clear();  // the user moves the screen from now on
     observe();

@@ -175,6 +175,17 @@ public:
             if (moved) update();
             return moved;
         });
+        m_tree->setScrollHandlers(
+            [this](const SceneObject& o) {
+                const bool shown = m_input->showObject(o);
+                if (shown) update();
+                return shown;
+            },
+            [this](SceneObject& screen, bool forward) {
+                const bool moved = m_input->scrollPage(screen, forward);
+                if (moved) update();
+                return moved;
+            });
         m_accessibility = std::make_unique<WindowAccessibility>(*this, *m_tree, [this](QRectF r) {
             return render::sceneToDevice(QRectF(0, 0, width(), height())).mapRect(r);
         });
