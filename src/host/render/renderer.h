@@ -77,15 +77,19 @@ public:
 
 private:
     engine::TextRoom m_room;
-    struct Measured {
+    // A label's text shaped across a width at one scale, shared by measuring and drawing.
+    struct Shaped {
         std::uint64_t revision = 0;
         std::string text;
         float fontSize = 0;
-        double width = 0, scale = 0;
-        bool wrap = false, bold = false;
+        bool wrap = false, bold = false, mirrored = false;
+        TextAlign align = TextAlign::Center;
+        std::shared_ptr<QTextLayout> layout;
         double height = 0, widest = 0;
+        bool broken = false;  // a line ends inside a word
     };
-    std::map<std::pair<const TextLabel*, double>, Measured> m_measured;
+    std::map<std::tuple<const TextLabel*, double, double>, std::shared_ptr<const Shaped>> m_shaped;
+    std::shared_ptr<const Shaped> shaped(const TextLabel& label, double width, double scale);
     struct TextEntry {
         std::uint64_t revision = 0;
         std::string text;
@@ -94,7 +98,7 @@ private:
         double maxHeight = 0;  // the rect's height the text is made to fit; 0 for none
         bool wrap = false, bold = false, mirrored = false;
         TextAlign align = TextAlign::Center;
-        std::unique_ptr<QTextLayout> layout;
+        std::shared_ptr<QTextLayout> layout;  // the shaped lines drawn, shared with measuring
         double height = 0;
         double widest = 0;  // its widest line
         double scale = 1;   // the size drawn, relative to the label's own
