@@ -14,11 +14,13 @@ using testing_support::EngineTest;
 namespace {
 
 // Each character is half the text's size wide; a line is the text's size high.
-engine::TextExtent measure(const TextLabel& l, double width, double scale) {
-    const double size = l.fontSize * scale, across = double(l.text().size()) * size / 2;
-    const double lines = l.wrap && across > width ? std::ceil(across / width) : 1;
-    return {lines * size, std::min(across, width)};
-}
+struct Arithmetic final : engine::TextMeasure {
+    engine::TextExtent extentAt(const TextLabel& l, double width, double scale) override {
+        const double size = l.fontSize * scale, across = double(l.text().size()) * size / 2;
+        const double lines = l.wrap && across > width ? std::ceil(across / width) : 1;
+        return {lines * size, std::min(across, width)};
+    }
+};
 
 class TextRoomTest : public EngineTest {
 protected:
@@ -34,6 +36,7 @@ protected:
             *eng->scene()->find(path.find('/') == std::string::npos ? "Canvas/Screen/" + path : path));
     }
     engine::TextRoom room;
+    Arithmetic measure;
 };
 
 // A text of 20 characters at size 50: 500 units across at 1, 1000 at 2.

@@ -231,8 +231,7 @@ void SceneRenderer::layOutTexts() {
     // At a larger system text scale, boxes grow to hold their texts (nothing moves at 1).
     const engine::Scene* scene = m_engine.scene();
     if (const double textScale = std::clamp<double>(m_engine.config().textScale, 1, 2); scene && textScale > 1)
-        m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight,
-                       [this](const TextLabel& l, double width, double s) { return extentAt(l, width, s); });
+        m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight, *this);
 }
 
 // The app's notice, as a phone shows a toast: low over the screen, above the banner.

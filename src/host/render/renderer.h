@@ -21,7 +21,7 @@ namespace host::render {
 // looks. The window redraws only when it changes.
 std::uint64_t drawnState(const engine::Scene& scene);
 
-class SceneRenderer {
+class SceneRenderer final : public engine::TextMeasure {
 public:
     explicit SceneRenderer(engine::Engine& engine);
     ~SceneRenderer();
@@ -69,7 +69,7 @@ public:
 
     // The height and widest line a label's text takes across `width` at `scale` times its size, or at
     // the largest of the smaller steps the renderer tries whose lines fit across.
-    engine::TextExtent extentAt(const TextLabel& label, double width, double scale);
+    engine::TextExtent extentAt(const TextLabel& label, double width, double scale) override;
     // Where the engine's notice was last drawn (its plate), or an empty rect.
     QRectF noticeBox() const { return m_noticeBox; }
     // The step of the system text scale the screen holding `o` was given room for in the last frame.
