@@ -80,6 +80,26 @@ TEST_F(TextRoomTest, ButtonsOfOneSizeSideBySideGrowToTheTallestWithWhatFillsThem
     EXPECT_DOUBLE_EQ(at("Left").top(), at("Right").top());
 }
 
+// Links in two rows of one size, the second under the first (the policy's): the rows stay one grid.
+// A single button under a row is no grid and keeps its own height.
+TEST_F(TextRoomTest, RowsOfButtonsOfOneSizeOneUnderTheOtherGrowAsOneGrid) {
+    auto link = [](const char* name, int x, int y, const char* text) {
+        return R"({"name": ")" + std::string(name) + R"(", "position": [)" + std::to_string(x) + ", " +
+               std::to_string(y) + R"(], "size": [300, 100], "button": {}, "image": {}, "children": [
+          {"name": "Label", "size": [300, 100], "label": {"text": ")" +
+               text + R"(", "size": 40, "wrap": true, "color": "#000000"}}]})";
+    };
+    build(link("A", -320, 0, "Google") + "," + link("B", 0, 0, "Twenty characters...") + "," +
+          link("C", 320, 0, "AdMob") + "," + link("D", -160, -110, "Velto") + "," + link("E", 160, -110, "Other") +
+          "," + link("Alone", 0, -400, "Back"));
+    arrange(2);
+    // B's text: 800 across 300, three lines of 80.
+    EXPECT_DOUBLE_EQ(at("B").height, 240);
+    for (const char* name : {"A", "C", "D", "E"}) EXPECT_DOUBLE_EQ(at(name).height, 240) << name;
+    EXPECT_GE(at("D").top(), at("B").bottom()) << "the second row moves down under the first";
+    EXPECT_DOUBLE_EQ(at("Alone").height, 100);
+}
+
 TEST_F(TextRoomTest, APlateNarrowerThanItsTextsBoxWidensWithTheLinesAndGrowsDownWithThem) {
     build(R"({"name": "Plate", "position": [0, 600], "size": [540, 80], "image": {"color": "#000000"}},)" +
           text("Title", 600, 1000, 60));
