@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../platform/registry.h"
+#include "../platform/text_forms.h"
 #include "scene_space.h"
 
 namespace engine {
@@ -27,18 +28,8 @@ bool hasArabic(const std::string& text) {
 }
 
 std::string withoutMarks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, 3, "<b>") == 0) {
-            i += 3;
-        } else if (text.compare(i, 4, "</b>") == 0) {
-            i += 4;
-        } else {
-            out.push_back(text[i] == '\n' ? ' ' : text[i]);
-            ++i;
-        }
-    }
+    // What the label shows: a name from outside that holds "<b>" reads as written.
+    const std::string out = withoutMarkup(text, ' ');
     // Trim and fold runs of spaces.
     std::string folded;
     for (char c : out) {

@@ -213,7 +213,7 @@ public:
         m_app.engine->frame(t);
         m_input->observe();  // a dialog that opened in this frame is drawn with its focus
         m_ads.tick(t);
-        std::uint64_t state = m_ads.drawnState(t) * 31 + std::uint64_t(t < m_noticeUntil);
+        std::uint64_t state = m_ads.drawnState(t);
         if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
         state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
         // The app's own notice comes and goes on the engine's clock.
@@ -301,7 +301,6 @@ protected:
         p.setWorldTransform(render::sceneToDevice(target));
         const std::int64_t t = now();
         m_ads.draw(p, t);
-        if (t < m_noticeUntil) drawNotice(p);
         // The start-up benchmark times the process up to its first drawn frame.
         if (m_exitAfterFirstFrame && !m_exitQueued) {
             m_exitQueued = true;
@@ -351,7 +350,7 @@ private:
         if (m_chooser) return;  // one chooser at a time
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
         if (!QFileInfo(program).isExecutable()) {
-            showNotice(texts::get("chooser.missing"));
+            m_app.engine->showNotice(texts::get("chooser.missing"));
             return;
         }
         m_chooser = new QProcess(this);
@@ -367,7 +366,7 @@ private:
             if (err != QProcess::FailedToStart) return;
             m_chooser->deleteLater();
             m_chooser = nullptr;
-            showNotice(texts::get("chooser.failed"));
+            m_app.engine->showNotice(texts::get("chooser.failed"));
         });
         m_chooser->start(program, {});
     }
@@ -394,11 +393,6 @@ private:
         if (m_instance.pending()) QTimer::singleShot(20, this, [this] { takeLaterStarts(); });
     }
 
-    void showNotice(const std::string& text) {
-        m_notice = text;
-        m_noticeUntil = now() + 4'000'000;
-    }
-
     template <class F>
     void onMain(F f) {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
@@ -406,20 +400,6 @@ private:
     std::int64_t now() const { return m_clock.isValid() ? m_clock.nsecsElapsed() / 1000 : 0; }
     QPointF toScene(QPointF windowPoint) const {
         return render::sceneToDevice(QRectF(0, 0, width(), height())).inverted().map(windowPoint);
-    }
-
-    void drawNotice(QPainter& p) {
-        const QRectF r(60, 120, render::kRefWidth - 120, 200);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
-        p.drawRoundedRect(r, 30, 30);
-        QFont f;
-        f.setFamilies({QStringLiteral("Noto Sans")});
-        f.setPixelSize(38);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r.adjusted(30, 10, -30, -10), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(m_notice));
     }
 
     CommonOptions m_options;
@@ -435,8 +415,6 @@ private:
     QProcess* m_chooser = nullptr;
     InstanceServer m_instance;
     std::unique_ptr<QSocketNotifier> m_instanceNotifier;
-    std::string m_notice;
-    std::int64_t m_noticeUntil = 0;
     const bool m_exitAfterFirstFrame = [] {
         const char* v = std::getenv("BREVOX_EXIT_AFTER_FIRST_FRAME");
         return v && std::string_view(v) == "1";

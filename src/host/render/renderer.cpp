@@ -77,7 +77,8 @@ QRectF filled(const QRectF& r, const Image& im) {
     return {r.left(), r.bottom() - r.height() * f, r.width(), r.height() * f};
 }
 
-// "<b>" and "</b>" mark bold runs; the tags are not shown. A newline breaks the line.
+// "<b>" and "</b>" mark bold runs; the tags are not shown. "&lt;", "&gt;" and "&amp;" are the
+// characters, so that text from outside, escaped, is shown as written. A newline breaks the line.
 // The font of every label, for drawing and for measuring alike. No hinting: the layout is made in
 // scene units and must look the same at every window size.
 QFont labelFont(bool bold) {
@@ -104,6 +105,12 @@ QString plainText(const std::string& text, QList<QTextLayout::FormatRange>& bold
         } else if (src.mid(i, 4) == QLatin1String("</b>")) {
             if (depth > 0 && --depth == 0) boldRuns.push_back({start, int(out.size()) - start, bold});
             i += 4;
+        } else if (src.mid(i, 4) == QLatin1String("&lt;") || src.mid(i, 4) == QLatin1String("&gt;")) {
+            out.push_back(src[i + 1] == QLatin1Char('l') ? QLatin1Char('<') : QLatin1Char('>'));
+            i += 4;
+        } else if (src.mid(i, 5) == QLatin1String("&amp;")) {
+            out.push_back(QLatin1Char('&'));
+            i += 5;
         } else if (src[i] == QLatin1Char('-') && !out.isEmpty() && out.back().isLetter() && i + 1 < src.size() &&
                    src[i + 1].isLetter()) {
             // A hyphen inside a word ("add-on") holds the word together: the line breaks before it.
