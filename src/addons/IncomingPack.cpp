@@ -1,6 +1,7 @@
 #include "addons/IncomingPack.h"
 
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "addons/game_line.h"
 #include "addons/next_step.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
@@ -125,6 +126,7 @@ void IncomingPack::showOutcome() {
     std::string text = std::string(texts::rightToLeft() ? "\u200f" : "") + "<b>" + texts::isolateLeftToRight(m_shown) +
                        "</b>\n" + outcome::text(h.outcome, "\xE2\x80\xA2 ");
     if (const std::string next = nextStep(h.outcome); !next.empty()) text += "\n\n" + next;
+    if (const std::string game = gameLine(h); !game.empty()) text += "\n\n" + game;
     show(outcome::headline(h.outcome), text);
     // A world the game took is shown by its icon and name above the words.
     for (const packs::WorldItem& w : h.outcome.worlds)

@@ -1,6 +1,7 @@
 #include "addons/InstallOutcome.h"
 
 #include "addons/addon_stage.h"
+#include "addons/game_line.h"
 #include "addons/next_step.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
@@ -21,9 +22,14 @@ Color titleColour(const Handover& h) {
 
 // What the game made of each pack, then what to do in the game; when the game took nothing, how to
 // try again.
-std::string cardText(const packs::FileOutcome& o) {
+// Last, which game received the packs.
+std::string cardText(const Handover& h) {
+    const packs::FileOutcome& o = h.outcome;
     const std::string next = nextStep(o);
-    return outcome::text(o, "\xE2\x80\xA2 ") + "\n\n" + (next.empty() ? texts::get("stage.refused.next") : next);
+    std::string s =
+        outcome::text(o, "\xE2\x80\xA2 ") + "\n\n" + (next.empty() ? texts::get("stage.refused.next") : next);
+    if (const std::string game = gameLine(h); !game.empty()) s += "\n\n" + game;
+    return s;
 }
 
 }  // namespace
@@ -66,7 +72,7 @@ void InstallOutcome::refresh() {
         const std::string& p = latest.path;
         file->setText(p.substr(p.find_last_of('/') + 1));
     }
-    if (body) body->setText(done ? cardText(latest.outcome) : "");
+    if (body) body->setText(done ? cardText(latest) : "");
     if (closeText) closeText->setText(texts::get("ok"));
     setShown(panel, true);
 }

@@ -119,6 +119,12 @@ const char* whyKey(packs::Why why) {
             return "outcome.why.zipending";
         case Why::PackNotWorld:
             return "outcome.why.packnotworld";
+        case Why::GameRunning:
+            return "outcome.why.gamerunning";
+        case Why::NoRoom:
+            return "outcome.why.noroom";
+        case Why::Bomb:
+            return "outcome.why.bomb";
     }
     return nullptr;
 }
@@ -147,6 +153,13 @@ std::string need(const packs::Need& n) {
 std::string sizeText(std::uint64_t bytes) {
     if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    // Other sizes to a tenth of the largest unit that holds them: "1.3 GiB", "200.5 MiB".
+    auto tenths = [&](int shift, const char* unit) {
+        const std::uint64_t t = (bytes * 10 + (1ull << shift) / 2) >> shift;
+        return std::to_string(t / 10) + "." + std::to_string(t % 10) + " " + unit;
+    };
+    if (bytes >= (1ull << 30) && bytes < (1ull << 60)) return tenths(30, "GiB");
+    if (bytes >= (1u << 20)) return bytes < (1ull << 60) ? tenths(20, "MiB") : std::to_string(bytes >> 30) + " GiB";
     return std::to_string(bytes) + " bytes";
 }
 
@@ -240,6 +253,7 @@ std::vector<std::string> lines(const packs::FileOutcome& o) {
     for (const packs::WorldItem& w : o.worlds)
         for (std::string& line : world(w)) out.push_back(std::move(line));
     if (o.worldsLeft) out.push_back(fill(texts::get("outcome.world.left"), {{"count", std::to_string(o.worldsLeft)}}));
+    if (o.gameRunning && o.changedGame()) out.push_back(texts::get("outcome.afterrestart"));
     return out;
 }
 

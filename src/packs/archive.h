@@ -12,9 +12,12 @@ struct zip;
 namespace packs {
 
 struct Entry {
-    std::string name;        // with '\' taken as '/', as archivers on Windows write it
-    std::uint64_t size = 0;  // uncompressed, as the archive declares it
-    bool folder = false;     // a name ending in '/'
+    std::string name;          // with '\' taken as '/', as archivers on Windows write it
+    std::uint64_t size = 0;    // uncompressed, as the archive declares it
+    std::uint64_t packed = 0;  // its bytes in the archive, as declared
+    int method = 0;            // how it is packed: 0 stored, 8 deflated, ...
+    bool sizeDeclared = true;  // the directory gives `size` (it nearly always does)
+    bool folder = false;       // a name ending in '/'
 };
 
 class Archive {
@@ -38,7 +41,8 @@ public:
 
     enum class Read { Ok, Damaged, TooLarge, WriteFailed };
     // Streams one entry to the open file descriptor; at most `limit` bytes (its real size, not the
-    // declared one: a lying header cannot get past it). `done` gets the bytes written.
+    // declared one: a lying header cannot get past it). `done` gets the bytes written. An entry that
+    // holds more or fewer bytes than its directory declares is damaged.
     Read extract(std::size_t index, int fd, std::uint64_t limit, std::uint64_t& done, std::string& error) const;
     // Reads a small entry (a manifest) into memory.
     Read readText(std::size_t index, std::uint64_t limit, std::string& out, std::string& error) const;

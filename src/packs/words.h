@@ -10,7 +10,7 @@
 
 namespace packs {
 
-inline constexpr std::size_t kWhyCount = static_cast<std::size_t>(Why::PackNotWorld) + 1;
+inline constexpr std::size_t kWhyCount = static_cast<std::size_t>(Why::Bomb) + 1;
 
 // A row of exactly N texts. A table written one short (or one long) does not compile, rather than
 // leaving an empty slot that reads as a null text when that entry is first asked for.
@@ -56,6 +56,7 @@ struct Words {
     const char* worldEducation;
     const char* worldsLeft;  // {count}
     const char* headWorld;
+    const char* afterRestart;  // the game ran during the import
 };
 
 const Words& wordsEn();

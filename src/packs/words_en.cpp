@@ -49,6 +49,9 @@ const Words& wordsEn() {
             "its level.dat is a Git LFS pointer, not the world's data: download the world's real files",
             "the game opens files by their ending: rename it from .zip to {detail}",
             "this file holds a pack, not a world: rename it to end in {detail}",
+            "the game is running ({detail}) and keeps what it holds open: close the game, then press Install again",
+            "it needs {size} on the game folder's disk and {detail} is free: make room, then press Install again",
+            "it is not a real pack or world: {detail}",
         },
         "{kind} \xE2\x80\x9C{name}\xE2\x80\x9D {version} imported into {folder}",
         "{kind} \xE2\x80\x9C{name}\xE2\x80\x9D updated from {previous} to {version}",
@@ -75,7 +78,7 @@ const Words& wordsEn() {
         "was made in Minecraft Education",
         "the file holds {count} more worlds: the game imports one world from a file",
         "World imported",
-    };
+        "It shows in the game after the game starts again."};
     return w;
 }
 

@@ -49,6 +49,11 @@ const Words& wordsEs() {
             "su level.dat es un puntero de Git LFS, no los datos del mundo: descarga los archivos reales del mundo",
             "el juego abre los archivos por su extensión: cámbiale el nombre de .zip a {detail}",
             "este archivo contiene un paquete, no un mundo: cámbiale el nombre para que termine en {detail}",
+            "el juego está abierto ({detail}) y mantiene sus archivos abiertos: cierra el juego y vuelve a pulsar "
+            "Instalar",
+            "necesita {size} en el disco de la carpeta del juego y hay {detail} libres: libera espacio y vuelve a "
+            "pulsar Instalar",
+            "no es un paquete ni un mundo real: {detail}",
         },
         "{kind} «{name}» {version}: importado en {folder}",
         "{kind} «{name}»: actualizado de {previous} a {version}",
@@ -75,7 +80,7 @@ const Words& wordsEs() {
         "se creó en Minecraft Education",
         "el archivo contiene {count} mundos más: el juego importa un mundo por archivo",
         "Mundo importado",
-    };
+        "Aparecerá en el juego cuando el juego se vuelva a abrir."};
     return w;
 }
 

@@ -49,6 +49,10 @@ const Words& wordsPt() {
             "o level.dat dele é um ponteiro do Git LFS, não os dados do mundo: baixe os arquivos reais do mundo",
             "o jogo abre os arquivos pela extensão: renomeie-o de .zip para {detail}",
             "este arquivo contém um pacote, não um mundo: renomeie-o para terminar em {detail}",
+            "o jogo está aberto ({detail}) e mantém seus arquivos abertos: feche o jogo e toque em Instale de novo",
+            "precisa de {size} no disco da pasta do jogo e há {detail} livres: libere espaço e toque em Instale de "
+            "novo",
+            "não é um pacote nem um mundo de verdade: {detail}",
         },
         "{kind} “{name}” {version}: importado para {folder}",
         "{kind} “{name}”: atualizado de {previous} para {version}",
@@ -75,7 +79,7 @@ const Words& wordsPt() {
         "foi criado no Minecraft Education",
         "o arquivo contém mais {count} mundos: o jogo importa um mundo por arquivo",
         "Mundo importado",
-    };
+        "Aparece no jogo depois que o jogo for aberto de novo."};
     return w;
 }
 

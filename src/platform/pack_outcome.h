@@ -61,6 +61,9 @@ enum class Why {
     LevelDatPointer,     // level.dat is a Git LFS pointer text, not the file
     ZipEnding,           // detail: the ending the file should have (".mcworld")
     PackNotWorld,        // detail: the ending a pack file has (".mcpack")
+    GameRunning,         // detail: the game's program; something already in the game folder would change
+    NoRoom,              // count: the bytes the import needs; detail: what is free, in words ("200 MiB")
+    Bomb,                // detail: what no real file shows (an entry unpacking to 5000 times its size)
 };
 
 struct Refusal {
@@ -134,6 +137,8 @@ struct FileOutcome {
     std::vector<PackItem> packs;
     std::vector<WorldItem> worlds;  // at most one imported
     std::size_t worldsLeft = 0;     // further worlds in an add-on: the game imports one per file
+    // The game was running: what went in shows after it starts again.
+    bool gameRunning = false;
 
     // Every pack and world found was imported, replaced or already in the game.
     bool ok() const;

@@ -96,6 +96,11 @@ ContentOpener::~ContentOpener() {
     m_thread.join();
 }
 
+void ContentOpener::cancel() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_busy || !m_jobs.empty() || m_direct) m_cancel = true;
+}
+
 void ContentOpener::setLimits(const packs::Limits& limits) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_limits = limits;
@@ -114,6 +119,7 @@ void ContentOpener::worker() {
         --m_outstanding;
         lock.lock();
         m_busy = false;
+        if (!m_stop) m_cancel = false;  // a Cancel stops the import it was pressed for, not the next one
         if (m_jobs.empty()) m_idle.notify_all();
     }
     m_busy = false;
@@ -160,7 +166,16 @@ packs::FileOutcome ContentOpener::importNow(const std::string& path) {
         limits = m_limits;
     }
     packs::Importer importer(m_game, limits);
-    packs::FileOutcome o = importer.importFile(real, fs::path(path).filename().string());
+    importer.setGameRunning(packs::runningGame());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_direct = true;
+    }
+    packs::FileOutcome o = importer.importFile(real, fs::path(path).filename().string(), &m_cancel, m_progress.get());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_direct = false;
+    }
     log(o);
     return o;
 }
@@ -181,7 +196,12 @@ void ContentOpener::open(const std::string& path) {
     ++m_outstanding;
     m_jobs.push_back([this, path, real, name, serial, limits = m_limits] {
         packs::Importer importer(m_game, limits);
-        auto outcome = std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel));
+        // Looked at as the import starts: the game may have been started or closed since the tap.
+        importer.setGameRunning(packs::runningGame());
+        m_progress->done = 0;
+        m_progress->total = 0;
+        auto outcome =
+            std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel, m_progress.get()));
         // Back on the main thread: the log and the board belong to it.
         m_post([log = &m_log, board = m_board, path, serial, outcome] {
             logOutcome(*log, *outcome);

@@ -73,6 +73,12 @@ public:
     const std::string& gameFolder() const { return m_game; }
     const std::string& gameLabel() const { return m_label; }
     void setLimits(const packs::Limits& limits);
+    // How far the import under way is (bytes unpacked of the total; both 0 between imports).
+    const packs::Progress& progress() const { return *m_progress; }
+    // Stops the import under way and those waiting, with nothing changed; the next open() runs.
+    void cancel();
+    // The flag cancel() sets, for a signal handler (setting an atomic is all it may do).
+    std::atomic<bool>& cancelFlag() { return m_cancel; }
 
 private:
     // The resolved file, or the refusal of the path.
@@ -91,7 +97,9 @@ private:
     std::condition_variable m_wake, m_idle;
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false, m_stop = false;
+    bool m_direct = false;  // importNow runs
     std::atomic<bool> m_cancel{false};
+    std::shared_ptr<packs::Progress> m_progress = std::make_shared<packs::Progress>();
     std::atomic<int> m_outstanding{0};  // imports asked for and not yet run
     std::thread m_thread;
 };
