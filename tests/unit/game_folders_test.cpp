@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "android_test_support.h"
 #include "engine_test_support.h"
 #include "packs/packs.h"
 
@@ -415,6 +416,47 @@ TEST_F(GameFolders, AGameDirThatIsNoGameFolderIsRefusedAndNothingIsWritten) {
         EXPECT_NE(r.out.find("--game-dir " + c.dir + " is no game folder: " + c.says), std::string::npos) << r.out;
         EXPECT_EQ(tree(root), before);  // no data folder, no copy, nothing in any game folder
     }
+}
+
+class RunningGameInstall : public RunningGame {};
+
+// While the game runs, nothing in its folder is replaced: such a file is refused with the reason and
+// exit 1, the folder as it was; a new pack and a new world go in, said to show after a restart.
+TEST_F(RunningGameInstall, ReplacingIsRefusedWhileNewPacksAndWorldsGoIn) {
+    using namespace testing_support::pack_pair;
+    const std::string game = root + "/games/com.mojang";
+    makeGame(game);
+    const std::string v1 = root + "/in/rp1.mcpack", v2 = root + "/in/rp2.mcpack";
+    writeText(v1, testing_support::zipBytes({{"manifest.json", text(rp())}}));
+    writeText(v2, testing_support::zipBytes({{"manifest.json", text(rp({2, 0, 0}))}}));
+    const std::string world = std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/packs/Sunny Hills.mcworld";
+    StandInGame running(root);
+    ASSERT_EQ(packs::runningGame(GameSystem::Linux), "mcpelauncher-client");
+
+    CliRun r = install(home, v1, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("rp1.mcpack: imported: resource pack “Test RP” 1.0.0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("rp1.mcpack: game running: It shows in the game after the game starts again."),
+              std::string::npos)
+        << r.out;
+    r = install(home, world, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("game running: It shows in the game after the game starts again."), std::string::npos);
+
+    const auto before = tree(game);
+    r = install(home, v2, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("rp2.mcpack: refused: the game is running (mcpelauncher-client) and keeps what it holds "
+                         "open: close the game, then press Install again"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(tree(game), before);
+
+    running.stop();
+    r = install(home, v2, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("replaced: resource pack “Test RP” updated from 1.0.0 to 2.0.0"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("game running"), std::string::npos);
 }
 
 #endif  // BREVOX_APP_BINARY
