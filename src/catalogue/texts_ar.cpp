@@ -130,6 +130,7 @@ constexpr TextEntry kTexts[] = {
      "اضغط «عرض حزمي» لترى القائمة."},
     {"setup.check", "تحقّق من إعداد اللعبة"},
     {"setup.button", "عرض حزمي"},
+    {"setup.game.change", "استخدم اللعبة التالية"},
 
     {"stage.locked.line", "{0}: ما زالت مقفلة."},
     {"stage.locked.title", "لم تُثبَّت بعد"},

@@ -143,6 +143,7 @@ constexpr TextEntry kTexts[] = {
      "full, tap See my packs for the list."},
     {"setup.check", "Check the game setup"},
     {"setup.button", "See my packs"},
+    {"setup.game.change", "Use the next game found"},
 
     // Where an add-on stands: a line for the panels ({0} is its name), a title and a text for the
     // result screens, a few words for the list of every pack.

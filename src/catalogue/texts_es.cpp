@@ -135,6 +135,7 @@ constexpr TextEntry kTexts[] = {
      "y, cuando la barra esté llena, toca Ver mis packs para ver la lista."},
     {"setup.check", "Revisar el juego"},
     {"setup.button", "Ver mis packs"},
+    {"setup.game.change", "Usar el siguiente juego encontrado"},
 
     {"stage.locked.line", "{0} sigue bloqueado."},
     {"stage.locked.title", "Aún no instalado"},

@@ -136,6 +136,7 @@ constexpr TextEntry kTexts[] = {
      "e, quando a barra encher, toque em Ver meus pacotes para ver a lista."},
     {"setup.check", "Verificar o jogo"},
     {"setup.button", "Ver meus pacotes"},
+    {"setup.game.change", "Usar o próximo jogo encontrado"},
 
     {"stage.locked.line", "{0} ainda está bloqueado."},
     {"stage.locked.title", "Ainda não instalado"},

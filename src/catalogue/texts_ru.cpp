@@ -135,6 +135,7 @@ constexpr TextEntry kTexts[] = {
      "полоска заполнится — «Мои паки», чтобы увидеть список."},
     {"setup.check", "Проверить игру"},
     {"setup.button", "Мои паки"},
+    {"setup.game.change", "Следующая найденная игра"},
 
     {"stage.locked.line", "{0}: пока закрыт."},
     {"stage.locked.title", "Ещё не установлено"},

@@ -38,6 +38,7 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
             so.gameFolder = game.folder;
             so.gameLabel = game.label;
         }
+        so.gameChoosable = o.gameDir.empty();
     }
     app.ads = standins::install(*app.engine, so);
     // A file from outside is read only when the importer would take one of its size.

@@ -13,9 +13,15 @@
 #include <functional>
 #include <thread>
 
+#include "addons/SetupGame.h"
 #include "android_test_support.h"
+#include "engine/engine.h"
+#include "engine/scene_graph.h"
 #include "engine_test_support.h"
 #include "packs/packs.h"
+#include "platform/handover.h"
+#include "platform/registry.h"
+#include "standins/standins.h"
 
 namespace {
 
@@ -245,6 +251,58 @@ TEST_F(GameFolders, TheSameFolderReachedTwiceCountsOnce) {
     fs::create_directory_symlink(home + "/.local/share/mcpelauncher",
                                  home + "/.var/app/io.mrarm.mcpelauncher/data/mcpelauncher");
     EXPECT_EQ(packs::findGames(linux()).size(), 1u);
+}
+
+// HOME at a made-up home for as long as it lives, then back (the units' own test home).
+struct ScopedHome {
+    explicit ScopedHome(const std::string& home) : m_home(std::getenv("HOME") ? std::getenv("HOME") : "") {
+        ::setenv("HOME", home.c_str(), 1);
+        if (const char* x = std::getenv("XDG_DATA_HOME")) m_xdg = x;
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ~ScopedHome() {
+        ::setenv("HOME", m_home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", m_xdg.c_str(), 1);
+    }
+    std::string m_home, m_xdg;
+};
+
+// The setup check names the game that receives the packs; its button moves them to the next game
+// found (kept across runs), and round to the game played last again (the choice undone).
+TEST_F(GameFolders, TheSetupCheckNamesTheGameAndMovesToTheNextAndBack) {
+    makeGame(launcher(), 10);
+    makeGame(flatpak(), 100);
+    ScopedHome scoped(home);
+    Registry::instance().resetClassState();
+    engine::EngineConfig cfg;
+    cfg.assetsDir = BREVOX_ASSETS_DIR;
+    cfg.dataDir = data;
+    cfg.deterministicRequests = true;
+    engine::Engine e(cfg);
+    standins::Options o{data, true, nullptr};
+    const GameInUse game = packs::gameFolderInUse(data, "", packs::GameEnvironment::ofThisProcess());
+    o.gameFolder = game.folder;
+    o.gameLabel = game.label;
+    o.gameChoosable = true;
+    standins::install(e, o);
+    ASSERT_TRUE(e.loadSceneNow(20));
+    auto text = [&] { return e.scene()->find("Canvas/Game")->label()->text(); };
+    auto* setup = static_cast<SetupGame*>(e.scene()->find("Canvas/Game")->components().at(0));
+    EXPECT_EQ(text(), "Game: Minecraft (Linux launcher), folder " + launcher());
+    EXPECT_TRUE(e.scene()->find("Canvas/ChangeGame")->activeSelf());
+    setup->ChangeGame();
+    e.frame(1000);
+    EXPECT_EQ(text(), "Game: Minecraft (Linux launcher, Flatpak), folder " + flatpak());
+    EXPECT_EQ(packs::keptGameFolder(data), flatpak());
+    EXPECT_EQ(e.handovers().target().folder, flatpak());
+    setup->ChangeGame();
+    e.frame(2000);
+    EXPECT_EQ(text(), "Game: Minecraft (Linux launcher), folder " + launcher());
+    EXPECT_EQ(packs::keptGameFolder(data), "");  // undone, not kept
+    // One game: nothing to move to.
+    fs::remove_all(flatpak());
+    ASSERT_TRUE(e.loadSceneNow(20));
+    EXPECT_FALSE(e.scene()->find("Canvas/ChangeGame")->activeSelf());
 }
 
 // A stand-in for the running game: a copy of a program that waits, under the game's program name.

@@ -33,6 +33,8 @@ std::uint64_t HandoverBoard::begin(const std::string& path) {
     r.serial = ++m_serial;
     r.done = false;
     r.outcome = {};
+    r.game = m_game;
+    r.label = m_label;
     if (m_changed) m_changed();
     return r.serial;
 }
@@ -53,8 +55,8 @@ Handover HandoverBoard::latest(const std::string& path) const {
     h.state = it->second.done ? Handover::State::Done : Handover::State::Pending;
     h.serial = it->second.serial;
     if (it->second.done) h.outcome = it->second.outcome;
-    h.gameFolder = m_game;
-    h.gameLabel = m_label;
+    h.gameFolder = it->second.game;
+    h.gameLabel = it->second.label;
     return h;
 }
 
@@ -73,8 +75,8 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
     // so the game does not find a pair at two versions until the next import.
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back([this] {
-            auto lines = packs::Importer(m_game).recover();
+        m_jobs.push_back([this, game = m_game] {
+            auto lines = packs::Importer(game).recover();
             if (!lines.empty())
                 m_post([log = &m_log, lines = std::move(lines)] {
                     for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
@@ -94,6 +96,23 @@ ContentOpener::~ContentOpener() {
     m_cancel = true;  // an import under way stops with nothing changed
     m_wake.notify_all();
     m_thread.join();
+}
+
+void ContentOpener::setGame(std::string folder, std::string label) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_game = std::move(folder);
+    m_label = std::move(label);
+    m_board->setGame(m_game, m_label);
+    // What an import killed earlier left in that folder is seen to before the first import there.
+    m_jobs.push_back([this, game = m_game] {
+        auto lines = packs::Importer(game).recover();
+        if (!lines.empty())
+            m_post([log = &m_log, lines = std::move(lines)] {
+                for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
+            });
+    });
+    ++m_outstanding;
+    m_wake.notify_one();
 }
 
 void ContentOpener::cancel() {
@@ -194,8 +213,8 @@ void ContentOpener::open(const std::string& path) {
     const std::uint64_t serial = m_board->begin(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_outstanding;
-    m_jobs.push_back([this, path, real, name, serial, limits = m_limits] {
-        packs::Importer importer(m_game, limits);
+    m_jobs.push_back([this, path, real, name, serial, limits = m_limits, game = m_game] {
+        packs::Importer importer(game, limits);
         // Looked at as the import starts: the game may have been started or closed since the tap.
         importer.setGameRunning(packs::runningGame());
         m_progress->done = 0;

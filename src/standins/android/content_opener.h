@@ -30,6 +30,11 @@ public:
     std::uint64_t begin(const std::string& path);  // Pending; returns its serial
     void finish(const std::string& path, std::uint64_t serial, packs::FileOutcome outcome);
     Handover latest(const std::string& path) const;
+    // Hand-overs begun from now on go to this game.
+    void setGame(std::string folder, std::string label) {
+        m_game = std::move(folder);
+        m_label = std::move(label);
+    }
     // Called on the main thread after every change.
     void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
 
@@ -38,6 +43,7 @@ private:
         std::uint64_t serial = 0;
         bool done = false;
         packs::FileOutcome outcome;
+        std::string game, label;  // where it went
     };
     std::map<std::string, Record> m_records;
     std::string m_game, m_label;
@@ -72,6 +78,8 @@ public:
     const std::shared_ptr<HandoverBoard>& sharedBoard() const { return m_board; }
     const std::string& gameFolder() const { return m_game; }
     const std::string& gameLabel() const { return m_label; }
+    // Imports asked for from now on go into this game folder (main thread).
+    void setGame(std::string folder, std::string label);
     void setLimits(const packs::Limits& limits);
     // How far the import under way is (bytes unpacked of the total; both 0 between imports).
     const packs::Progress& progress() const { return *m_progress; }
