@@ -72,12 +72,30 @@ void InstallOutcome::refresh() {
         const std::string& p = latest.path;
         file->setText(p.substr(p.find_last_of('/') + 1));
     }
+    m_progress.clear();
     if (body) body->setText(done ? cardText(latest) : "");
-    if (closeText) closeText->setText(texts::get("ok"));
+    if (closeText) closeText->setText(texts::get(done ? "ok" : "cancel"));
     setShown(panel, true);
 }
 
+// While the import runs: how far it is, bytes done of the total, once it can tell.
+void InstallOutcome::onFrame() {
+    if (m_shownDone || m_shown == 0 || !panel || !panel->activeSelf()) return;
+    const auto [doneBytes, total] = app().handovers().progress();
+    if (total == 0) return;
+    std::string shown =
+        texts::format("outcome.importing.progress", {outcome::sizeText(doneBytes), outcome::sizeText(total)});
+    if (shown == m_progress) return;
+    m_progress = std::move(shown);
+    if (body) body->setText(m_progress);
+}
+
 void InstallOutcome::Close() {
+    if (!m_shownDone && m_shown != 0) {
+        // The outcome (cancelled, or done just before) comes back and fills the card.
+        app().handovers().cancel();
+        return;
+    }
     setShown(panel, false);
 }
 

@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "مشاركة"},
     {"menu.more", "تطبيقات أخرى"},
     {"ok", "حسنًا"},
+    {"cancel", "إلغاء"},
     {"menu.openpack", "فتح ملف حزمة"},
     {"menu.exit", "خروج"},
     {"back", "رجوع"},

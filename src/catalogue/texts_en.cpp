@@ -22,6 +22,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Share"},
     {"menu.more", "More apps"},
     {"ok", "OK"},
+    {"cancel", "Cancel"},
     {"menu.openpack", "Open a pack file"},
     {"menu.exit", "Exit"},
     {"back", "Back"},

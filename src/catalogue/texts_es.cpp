@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Compartir"},
     {"menu.more", "Más apps"},
     {"ok", "Aceptar"},
+    {"cancel", "Cancelar"},
     {"menu.openpack", "Abrir un archivo de paquete"},
     {"menu.exit", "Salir"},
     {"back", "Atrás"},

@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Compartilhar"},
     {"menu.more", "Mais apps"},
     {"ok", "OK"},
+    {"cancel", "Cancelar"},
     {"menu.openpack", "Abrir um arquivo de pacote"},
     {"menu.exit", "Sair"},
     {"back", "Voltar"},

@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Поделиться"},
     {"menu.more", "Другие приложения"},
     {"ok", "ОК"},
+    {"cancel", "Отмена"},
     {"menu.openpack", "Открыть файл пакета"},
     {"menu.exit", "Выход"},
     {"back", "Назад"},

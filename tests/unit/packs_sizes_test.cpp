@@ -10,11 +10,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "android_test_support.h"
 #include "packs/packs.h"
+#include "standins/android/content_opener.h"
 #include "world_support.h"
 
 using namespace testing_support;
@@ -192,6 +196,47 @@ TEST_F(SizesTest, AWorldLargerThanTheFreeSpaceIsRefusedWithNothingLeftBehind) {
     const packs::FileOutcome ok = packs::Importer(smallGame).importFile(fits);
     EXPECT_TRUE(ok.ok()) << packs::reasonWords(ok.refusal, "en");
     std::printf("refused on a 200 MiB tmpfs: %s\n", words.c_str());
+}
+
+// A large import says how far it is, and Cancel stops it with the game folder as it was; the next
+// import runs.
+TEST_F(SizesTest, ALargeImportShowsItsProgressAndCancelLeavesTheGameFolderAsItWas) {
+    struct Quiet final : Log {
+        void info(std::string_view) override {}
+        void error(std::string_view) override {}
+    } log;
+    const std::string storage = root + "/in";
+    writeStoredZip(storage + "/Big.mcpack", {{"manifest.json", text(rp())}, {"textures/big.png", "", 600ull << 20}});
+    fs::create_directories(game + "/resource_packs");
+    const auto before = tree(game);
+    std::mutex m;
+    std::vector<std::function<void()>> posted;
+    standins::ContentOpener opener(storage, game, log, [&](std::function<void()> f) {
+        std::lock_guard<std::mutex> lock(m);
+        posted.push_back(std::move(f));
+    });
+    opener.waitIdle();
+    opener.open(storage + "/Big.mcpack");
+    std::uint64_t seenDone = 0, seenTotal = 0;
+    for (int i = 0; i < 2000 && seenDone == 0; ++i) {
+        seenDone = opener.progress().done, seenTotal = opener.progress().total;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(seenDone, 0u);
+    EXPECT_GE(seenTotal, 600ull << 20);
+    opener.cancel();
+    opener.waitIdle();
+    for (auto& f : posted) f();
+    const Handover h = opener.board().latest(storage + "/Big.mcpack");
+    EXPECT_EQ(h.outcome.refusal.why, packs::Why::Cancelled) << packs::reasonWords(h.outcome.refusal, "en");
+    EXPECT_EQ(tree(game), before);
+    // A Cancel stops the import it was pressed for, not the next one.
+    writeStoredZip(storage + "/Small.mcpack", {{"manifest.json", text(rp())}});
+    posted.clear();
+    opener.open(storage + "/Small.mcpack");
+    opener.waitIdle();
+    for (auto& f : posted) f();
+    EXPECT_TRUE(opener.board().latest(storage + "/Small.mcpack").outcome.ok());
 }
 
 // Patches a little-endian field of a ZIP in place.
