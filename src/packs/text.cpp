@@ -42,17 +42,8 @@ bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-std::string sizeText(std::uint64_t bytes) {
-    if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    // Other sizes to a tenth of the largest unit that holds them: "1.3 GiB", "200.5 MiB".
-    auto tenths = [&](int shift, const char* unit) {
-        const std::uint64_t t = (bytes * 10 + (1ull << shift) / 2) >> shift;
-        return std::to_string(t / 10) + "." + std::to_string(t % 10) + " " + unit;
-    };
-    if (bytes >= (1ull << 30) && bytes < (1ull << 60)) return tenths(30, "GiB");
-    if (bytes >= (1u << 20)) return bytes < (1ull << 60) ? tenths(20, "MiB") : std::to_string(bytes >> 30) + " GiB";
-    return std::to_string(bytes) + " bytes";
+std::string shownName(std::string_view raw, std::size_t maxBytes) {
+    return plainName(raw, maxBytes);
 }
 
 }  // namespace packs

@@ -153,7 +153,7 @@ int runInstall(const CommonOptions& options) {
         }
         ::sigaction(SIGINT, &before, nullptr);
         g_cancel = nullptr;
-        if (!out.ok() && !out.changedGame()) {
+        if (!out.anyInGame()) {
             std::error_code ec;
             std::filesystem::remove(file.path, ec);  // a refused file is not kept
         }

@@ -24,7 +24,7 @@ struct NamedPack {
 std::vector<NamedPack> manifestsOf(const std::string& path) {
     std::vector<NamedPack> out;
     packs::Archive::Opened why = packs::Archive::Opened::Ok;
-    std::string error;
+    packs::Defect error;
     const auto archive = packs::Archive::open(path, packs::Limits{}.maxEntries, why, error);
     if (!archive) return out;
     const auto& entries = archive->entries();
