@@ -37,6 +37,7 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
         if (game.from != packs::GameInUse::From::Refused) {
             so.gameFolder = game.folder;
             so.gameLabel = game.label;
+            so.gameWorldsFolder = game.worldsFolder;
         }
         so.gameChoosable = o.gameDir.empty();
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "addons/SetupGame.h"
@@ -21,6 +22,7 @@
 #include "packs/packs.h"
 #include "platform/handover.h"
 #include "platform/registry.h"
+#include "standins/android/content_opener.h"
 #include "standins/standins.h"
 
 namespace {
@@ -474,6 +476,45 @@ TEST_F(GameFolders, AGameDirThatIsNoGameFolderIsRefusedAndNothingIsWritten) {
         EXPECT_NE(r.out.find("--game-dir " + c.dir + " is no game folder: " + c.says), std::string::npos) << r.out;
         EXPECT_EQ(tree(root), before);  // no data folder, no copy, nothing in any game folder
     }
+}
+
+// The current Windows build keeps packs in Users/Shared and worlds with the player who played last:
+// a world file goes to the worlds' folder, a pack file to the packs', each hand-over saying where.
+TEST_F(GameFolders, AWorldFileGoesToTheWorldsFolderWherePacksAndWorldsLiveApart) {
+    struct Quiet final : Log {
+        void info(std::string_view) override {}
+        void error(std::string_view) override {}
+    } log;
+    const std::string users = root + "/AppData/Roaming/Minecraft Bedrock/Users/";
+    makeGame(users + "Shared/games/com.mojang", 100);
+    makeGame(users + "2535411/games/com.mojang", 5);
+    const auto found = packs::findGames({GameSystem::Windows, home, "", root + "/AppData/Roaming", ""});
+    ASSERT_EQ(found.size(), 1u);
+    const std::string storage = root + "/storage";
+    fs::create_directories(storage);
+    fs::copy_file(std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/packs/Sunny Hills.mcworld",
+                  storage + "/Sunny Hills.mcworld");
+    fs::copy_file(kLamp, storage + "/lamp.mcpack");
+    std::vector<std::function<void()>> posted;
+    std::mutex m;
+    standins::ContentOpener opener(storage, found[0].folder, log, [&](std::function<void()> f) {
+        std::lock_guard<std::mutex> lock(m);
+        posted.push_back(std::move(f));
+    });
+    opener.setGame(found[0].folder, found[0].label, found[0].worldsFolder);
+    opener.open(storage + "/Sunny Hills.mcworld");
+    opener.open(storage + "/lamp.mcpack");
+    opener.waitIdle();
+    for (auto& f : posted) f();
+    const Handover world = opener.board().latest(storage + "/Sunny Hills.mcworld");
+    const Handover pack = opener.board().latest(storage + "/lamp.mcpack");
+    ASSERT_TRUE(world.outcome.ok());
+    ASSERT_TRUE(pack.outcome.ok());
+    EXPECT_EQ(world.gameFolder, users + "2535411/games/com.mojang");
+    EXPECT_TRUE(fs::is_directory(world.gameFolder + "/" + world.outcome.worlds.at(0).folder));
+    EXPECT_EQ(pack.gameFolder, users + "Shared/games/com.mojang");
+    EXPECT_TRUE(holdsLamp(users + "Shared/games/com.mojang"));
+    EXPECT_EQ(pack.gameLabel, "Minecraft");
 }
 
 class RunningGameInstall : public RunningGame {};

@@ -140,6 +140,8 @@ int runInstall(const CommonOptions& options) {
         // The direct route runs on this thread; nothing is posted anywhere.
         standins::ContentOpener opener(
             storage, game.folder, log, [](std::function<void()>) {}, packs::Limits{}, game.label);
+        // The current Windows build keeps worlds with the player who played last.
+        if (game.worldsFolder != game.folder) opener.setGame(game.folder, game.label, game.worldsFolder);
         opener.waitIdle();  // what an import killed earlier left is finished or undone first
         g_cancel = &opener.cancelFlag();
         struct sigaction sa {};

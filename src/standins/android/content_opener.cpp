@@ -1,5 +1,6 @@
 #include "content_opener.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -15,6 +16,12 @@ bool inside(const fs::path& child, const fs::path& folder) {
         if (c == child.end() || *c != *f) return false;
     }
     return c != child.end();
+}
+
+bool isWorldFile(const std::string& path) {
+    std::string ending = fs::path(path).extension().string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".mcworld";
 }
 
 // One key for a path however it is spelt ("a//b", "a/./b").
@@ -33,7 +40,7 @@ std::uint64_t HandoverBoard::begin(const std::string& path) {
     r.serial = ++m_serial;
     r.done = false;
     r.outcome = {};
-    r.game = m_game;
+    r.game = isWorldFile(path) && !m_worlds.empty() ? m_worlds : m_game;
     r.label = m_label;
     if (m_changed) m_changed();
     return r.serial;
@@ -98,11 +105,16 @@ ContentOpener::~ContentOpener() {
     m_thread.join();
 }
 
-void ContentOpener::setGame(std::string folder, std::string label) {
+std::string ContentOpener::folderFor(const std::string& path) const {
+    return isWorldFile(path) && !m_worlds.empty() ? m_worlds : m_game;
+}
+
+void ContentOpener::setGame(std::string folder, std::string label, std::string worlds) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_game = std::move(folder);
     m_label = std::move(label);
-    m_board->setGame(m_game, m_label);
+    m_worlds = worlds == m_game ? std::string() : std::move(worlds);
+    m_board->setGame(m_game, m_label, m_worlds);
     // What an import killed earlier left in that folder is seen to before the first import there.
     m_jobs.push_back([this, game = m_game] {
         auto lines = packs::Importer(game).recover();
@@ -184,7 +196,7 @@ packs::FileOutcome ContentOpener::importNow(const std::string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);
         limits = m_limits;
     }
-    packs::Importer importer(m_game, limits);
+    packs::Importer importer(folderFor(path), limits);
     importer.setGameRunning(packs::runningGame());
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -213,7 +225,7 @@ void ContentOpener::open(const std::string& path) {
     const std::uint64_t serial = m_board->begin(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_outstanding;
-    m_jobs.push_back([this, path, real, name, serial, limits = m_limits, game = m_game] {
+    m_jobs.push_back([this, path, real, name, serial, limits = m_limits, game = folderFor(path)] {
         packs::Importer importer(game, limits);
         // Looked at as the import starts: the game may have been started or closed since the tap.
         importer.setGameRunning(packs::runningGame());

@@ -30,10 +30,11 @@ public:
     std::uint64_t begin(const std::string& path);  // Pending; returns its serial
     void finish(const std::string& path, std::uint64_t serial, packs::FileOutcome outcome);
     Handover latest(const std::string& path) const;
-    // Hand-overs begun from now on go to this game.
-    void setGame(std::string folder, std::string label) {
+    // Hand-overs begun from now on go to this game (a world file into `worlds`, when given).
+    void setGame(std::string folder, std::string label, std::string worlds = {}) {
         m_game = std::move(folder);
         m_label = std::move(label);
+        m_worlds = std::move(worlds);
     }
     // Called on the main thread after every change.
     void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
@@ -46,7 +47,7 @@ private:
         std::string game, label;  // where it went
     };
     std::map<std::string, Record> m_records;
-    std::string m_game, m_label;
+    std::string m_game, m_label, m_worlds;
     std::uint64_t m_serial = 0;
     std::function<void()> m_changed;
 };
@@ -78,8 +79,9 @@ public:
     const std::shared_ptr<HandoverBoard>& sharedBoard() const { return m_board; }
     const std::string& gameFolder() const { return m_game; }
     const std::string& gameLabel() const { return m_label; }
-    // Imports asked for from now on go into this game folder (main thread).
-    void setGame(std::string folder, std::string label);
+    // Imports asked for from now on go into this game folder (main thread); a world file (.mcworld)
+    // into `worlds` when given (the current Windows build keeps worlds per player).
+    void setGame(std::string folder, std::string label, std::string worlds = {});
     void setLimits(const packs::Limits& limits);
     // How far the import under way is (bytes unpacked of the total; both 0 between imports).
     const packs::Progress& progress() const { return *m_progress; }
@@ -94,7 +96,9 @@ private:
     void log(const packs::FileOutcome& outcome);
     void worker();
 
-    std::string m_storage, m_game, m_label;
+    std::string m_storage, m_game, m_label, m_worlds;
+    // The game folder a file goes into: the worlds' for a world file, when they differ.
+    std::string folderFor(const std::string& path) const;
     Log& m_log;
     std::function<void(std::function<void()>)> m_post;
     std::shared_ptr<HandoverBoard> m_board;

@@ -120,7 +120,7 @@ private:
     void use(const packs::GameInUse& game) {
         m_game = game.folder;
         m_label = game.label;
-        if (!m_alive.expired()) m_opener->setGame(m_game, m_label);
+        if (!m_alive.expired()) m_opener->setGame(m_game, m_label, game.worldsFolder);
         changed();
     }
 
@@ -139,6 +139,8 @@ void installAndroid(engine::Engine& engine, const Options& options) {
     const std::string game = options.gameFolder.empty() ? packs::ownGameFolder(data) : options.gameFolder;
     auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, game, options.gameLabel);
     ContentOpener& opener = bridge->contentOpener();
+    if (!options.gameWorldsFolder.empty() && options.gameWorldsFolder != game)
+        opener.setGame(game, options.gameLabel, options.gameWorldsFolder);
     engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener, data, options.gameChoosable));
     // Headless runs stay deterministic: an import handed over in a frame has posted its outcome
     // before the next frame's queue runs, as asset requests do.
