@@ -1,6 +1,7 @@
 #include "addons/IncomingPack.h"
 
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "addons/game_line.h"
 #include "addons/next_step.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
@@ -45,6 +46,11 @@ void IncomingPack::ChooseFile() {
 }
 
 void IncomingPack::Close() {
+    if (m_pending) {
+        // Stopped with the game folder as it was; the panel then says so.
+        app().handovers().cancel();
+        return;
+    }
     m_waitingFor.clear();
     setShown(panel, false);
 }
@@ -53,10 +59,23 @@ void IncomingPack::show(const std::string& heading, const std::string& text) {
     layOut(nullptr, {});
     if (title) title->setText(heading);
     if (body) body->setText(text);
+    m_pending = false;
+    m_progress.clear();
+    if (okLabel) okLabel->setText(texts::get("ok"));
     setShown(panel, true);
 }
 
 void IncomingPack::onFrame() {
+    if (m_pending && panel && panel->activeSelf()) {
+        const auto [doneBytes, total] = app().handovers().progress();
+        if (total > 0) {
+            std::string shown =
+                texts::format("incoming.checking.text", {m_shown}) + "\n\n" +
+                texts::format("outcome.importing.progress", {outcome::sizeText(doneBytes), outcome::sizeText(total)});
+            if (shown != m_progress && body) body->setText(shown);
+            m_progress = std::move(shown);
+        }
+    }
     // One file at a time, each with its own explanation: the next waits until the user has closed
     // the panel (several files dropped at once are explained one after the other).
     if (!(panel && panel->activeSelf()) && app().incoming().take(m_next)) {
@@ -121,6 +140,8 @@ void IncomingPack::showOutcome() {
     }
     if (h.state == Handover::State::Pending || h.serial <= m_serialBefore) {
         show(texts::get("incoming.checking.title"), texts::format("incoming.checking.text", {m_shown}));
+        m_pending = h.state == Handover::State::Pending;
+        if (m_pending && okLabel) okLabel->setText(texts::get("cancel"));
         return;
     }
     // The file's name (left to right on its own line, also in right-to-left words), then what the
@@ -128,6 +149,7 @@ void IncomingPack::showOutcome() {
     std::string text = std::string(texts::rightToLeft() ? "\u200f" : "") + "<b>" + texts::isolateLeftToRight(m_shown) +
                        "</b>\n" + outcome::text(h.outcome, "\xE2\x80\xA2 ");
     if (const std::string next = nextStep(h.outcome); !next.empty()) text += "\n\n" + next;
+    if (const std::string game = gameLine(h); !game.empty()) text += "\n\n" + game;
     show(outcome::headline(h.outcome), text);
     // A world the game took is shown by its icon and name above the words.
     for (const packs::WorldItem& w : h.outcome.worlds)

@@ -71,6 +71,7 @@ struct Words {
     const char* worldEducation;
     const char* worldsLeft;  // {count}
     const char* headWorld;
+    const char* afterRestart;  // the game ran during the import: what went in shows after a restart
 };
 
 const Words& wordsEn();
@@ -116,7 +117,7 @@ std::string kindWords(PackKind kind, const std::string& language);
 // left.
 std::vector<std::string> outcomeLines(const FileOutcome& outcome, const std::string& language, bool isolates = false);
 
-// "256 MiB", "1 GiB", or "1000 bytes" for a size that is no whole number of MiB.
+// "256 MiB", "1 GiB", "1.3 GiB", "200.5 MiB", or "1000 bytes" below a MiB.
 std::string sizeText(std::uint64_t bytes);
 
 }  // namespace packs

@@ -118,7 +118,8 @@ TEST_F(InstallCommand, SaysWhatBecameOfEachKindOfFileAndExitsByIt) {
          false},
         {kFixtures + "deep.mcaddon", 1,
          "deep.mcaddon: refused: it holds archives inside archives more than 4 levels deep", false},
-        {sparse, 1, "huge.mcpack: refused: the file is larger than 256 MiB", false},
+        // No size limit of the app's own: a large file is looked at like any other.
+        {sparse, 1, "huge.mcpack: refused: this file is not a pack the game can open", false},
         {kFixtures + "missing.mcpack", 2, "missing.mcpack: cannot be read: No such file or directory", false},
         {m_root + "/folder.mcpack", 2, "folder.mcpack: cannot be read: not a regular file", false},
         // Worlds: one line with the folder and the level name, formatting codes left out.
