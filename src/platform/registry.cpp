@@ -1,4 +1,4 @@
-#include "../platform/registry.h"
+#include "registry.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include <functional>
+#include "scene.h"
 
-#include "../platform/scene.h"
+#include <functional>
 
 void TextLabel::setText(std::string text) {
     if (text != m_text) {
