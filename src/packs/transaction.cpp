@@ -229,13 +229,18 @@ bool journalParents(const fs::path& root, const std::string& tag, const nlohmann
     };
     for (const auto& m : j["moves"]) {
         std::string p1, p2, p3, p4;
-        if (!m.is_object() || !place(m, "folder", nullptr, p1) || !place(m, "staged", kStaged, p2) || p1 != p2) {
+        // A removal names no place of its own, only what it moves aside.
+        const bool removal =
+            m.is_object() && m.value("folder", std::string("-")).empty() && m.value("staged", std::string("-")).empty();
+        if (!m.is_object() ||
+            (!removal && (!place(m, "folder", nullptr, p1) || !place(m, "staged", kStaged, p2) || p1 != p2))) {
             why = "it names a place outside the game folder or not its own";
             return false;
         }
         const auto r = m.find("replaces");
         const bool replaces = r != m.end() && !(r->is_string() && r->get_ref<const std::string&>().empty());
-        if (replaces && (!place(m, "replaces", nullptr, p3) || !place(m, "backup", kBackup, p4) || p3 != p4)) {
+        if ((replaces || removal) &&
+            (!place(m, "replaces", nullptr, p3) || !place(m, "backup", kBackup, p4) || p3 != p4)) {
             why = "it names a place outside the game folder or not its own";
             return false;
         }
@@ -508,6 +513,20 @@ fs::path Transaction::stage(const std::string& parent, const std::string& name, 
     return staged;
 }
 
+void Transaction::remove(const std::string& folder) {
+    const fs::path r = folder;
+    std::vector<std::string> parts;
+    for (const auto& e : r) parts.push_back(e.string());
+    if (parts.size() != 2 || !plainName(parts[1]))
+        throw Refusal{Why::WriteFailed, safeText(folder, 80) + " cannot be removed", 0};
+    if (!usableParent(m_root, parts[0])) throw Refusal{Why::GameFolderOutside, safeText(parts[0], 80), 0};
+    if (!present(m_root / folder)) throw Refusal{Why::NoFile, safeText(folder, 80), 0};
+    for (const Move& m : m_moves)
+        if ((m.oldParent == parts[0] && m.oldName == parts[1]) || (m.parent == parts[0] && m.name == parts[1]))
+            throw Refusal{Why::WriteFailed, safeText(folder, 80) + " is staged twice", 0};
+    m_moves.push_back({{}, {}, parts[0], parts[1]});
+}
+
 fs::path Transaction::scratch() {
     if (m_scratch.empty()) {
         const fs::path s = m_root / (kScratch + m_tag);
@@ -565,8 +584,9 @@ void Transaction::commit() {
     sync(m_root, true);
     nlohmann::json moves = nlohmann::json::array();
     for (const Move& m : m_moves) {
-        nlohmann::json j{{"folder", m.parent + "/" + m.name},
-                         {"staged", m.parent + "/" + kStaged + m_tag + "/" + m.name},
+        const bool removal = m.name.empty();
+        nlohmann::json j{{"folder", removal ? "" : m.parent + "/" + m.name},
+                         {"staged", removal ? "" : m.parent + "/" + kStaged + m_tag + "/" + m.name},
                          {"replaces", m.oldName.empty() ? "" : m.oldParent + "/" + m.oldName},
                          {"backup", m.oldName.empty() ? "" : m.oldParent + "/" + kBackup + m_tag + "/" + m.oldName}};
         moves.push_back(std::move(j));
@@ -608,6 +628,7 @@ void Transaction::commit() {
                     step(Step::Rename, b / m.oldName);
                     if (::rename(from.c_str(), (b / m.oldName).c_str()) != 0) fail(Step::Rename, from, errno);
                 }
+                if (m.name.empty()) continue;  // a removal: moved aside is all it does
                 const fs::path staged = m_root / m.parent / (kStaged + m_tag) / m.name;
                 const fs::path place = m_root / m.parent / m.name;
                 step(Step::Rename, place);

@@ -71,6 +71,10 @@ public:
     // of the game folder ("behavior_packs", "minecraftWorlds"), made when missing; it may be a link
     // that stays inside the game folder. `name` must not be taken. Throws Refusal.
     std::filesystem::path stage(const std::string& parent, const std::string& name, const std::string& replaces = {});
+    // Takes `folder` (<parent>/<name>, "behavior_packs/Old") out of the game folder on commit: moved
+    // aside as a replaced folder is, put back when any step fails, gone once the transaction has
+    // finished. A caller that keeps what it removes (the app's trash) copies it first. Throws Refusal.
+    void remove(const std::string& folder);
     // A scratch folder of the transaction's own in the game folder, removed at its end.
     std::filesystem::path scratch();
 
@@ -88,7 +92,7 @@ public:
 
 private:
     struct Move {
-        std::string parent, name;        // the place: <parent>/<name>
+        std::string parent, name;        // the place: <parent>/<name>; empty for a removal
         std::string oldParent, oldName;  // what it replaces; empty for none
     };
     void step(Step s, const std::filesystem::path& path) const;

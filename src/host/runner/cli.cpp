@@ -32,6 +32,22 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         else if (a == "--install") {
             o.install = value();
             o.headless = true;
+        } else if (a == "--game-dir") {
+            o.gameDir = value();
+        } else if (a == "--list") {
+            o.list = o.headless = true;
+        } else if (a == "--remove") {
+            o.remove = value();
+            o.headless = true;
+        } else if (a == "--restore") {
+            o.restore = value();
+            o.headless = true;
+        } else if (a == "--force") {
+            o.force = true;
+        } else if (a == "--export-world") {
+            o.exportWorld = value();
+            if (error.empty()) o.exportFile = value();
+            o.headless = true;
         } else if (a == "--data") {
             o.dataDir = value();
             o.dataGiven = true;
@@ -97,12 +113,25 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         }
         if (!error.empty()) return false;
     }
-    if (o.headless && o.script.empty() && o.install.empty()) {
-        error = "--headless needs --script FILE or --install PACK";
+    const int packTasks = int(o.list) + int(!o.remove.empty()) + int(!o.restore.empty()) + int(!o.exportWorld.empty()) +
+                          int(!o.install.empty());
+    if (packTasks > 1) {
+        error = "--install, --list, --remove, --restore and --export-world each run alone";
         return false;
     }
-    if (!o.install.empty() && (!o.script.empty() || !o.files.empty())) {
-        error = "--install takes one pack file and no script";
+    if (packTasks == 1 && (!o.script.empty() || !o.files.empty())) {
+        error = o.install.empty() ? "--list, --remove, --restore and --export-world take no script and no pack file"
+                                  : "--install takes one pack file and no script";
+        return false;
+    }
+    if (o.force && o.remove.empty()) {
+        error = "--force goes with --remove FOLDER";
+        return false;
+    }
+    if (o.headless && o.script.empty() && packTasks == 0) {
+        error =
+            "--headless needs --script FILE, --install PACK, --list, --remove FOLDER, --restore FOLDER or "
+            "--export-world FOLDER FILE";
         return false;
     }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
@@ -113,14 +142,21 @@ std::string usage() {
     return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
            "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
            "              [--text-scale PERCENT] [--set NAME=TEXT ...] [PACK...]\n"
-           "       brevox --headless --install PACK [--data DIR] [--lang CODE]\n"
+           "       brevox --headless --install PACK [--game-dir DIR] [--data DIR] [--lang CODE]\n"
+           "       brevox --headless --list [--game-dir DIR] [--data DIR]\n"
+           "       brevox --headless --remove FOLDER [--force] | --restore FOLDER [--game-dir DIR] [--data DIR]\n"
+           "       brevox --headless --export-world FOLDER FILE [--game-dir DIR] [--data DIR]\n"
            "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
            "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
            "${NAME} in the script's texts a value. --text-scale enlarges the app's texts, as the system's text\n"
            "scale does on a phone (100 to 200 percent; the window takes the display's scale factor without it). PACK "
            "files (.mcpack, .mcaddon, .mctemplate, .mcworld)\n"
            "are opened with the app, as a phone opens them; --install imports one into the game folder without\n"
-           "running the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).";
+           "running the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).\n"
+           "--list prints what the game folder holds, one tab-separated line each: KIND NAME VERSION FOLDER\n"
+           "USED-BY NOTE. --remove takes a pack or world (FOLDER as listed) out of the game into the app's trash\n"
+           "(refused while worlds use it, unless --force, and while the game runs); --restore puts it back.\n"
+           "--export-world writes a world as a .mcworld. --game-dir names the game's com.mojang folder.";
 }
 
 std::string languageOfLocale(const std::string& localeName) {

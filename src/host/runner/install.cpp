@@ -72,7 +72,7 @@ int runInstall(const CommonOptions& options) {
         }
         ErrorsToStderr log;
         // The direct route runs on this thread; nothing is posted anywhere.
-        standins::ContentOpener opener(storage, data + "/game/games/com.mojang", log, [](std::function<void()>) {});
+        standins::ContentOpener opener(storage, gameFolderFor(options, data), log, [](std::function<void()>) {});
         opener.waitIdle();  // what an import killed earlier left is finished or undone first
         packs::FileOutcome out = opener.importNow(file.path);
         if (!out.ok() && !out.changedGame()) {

@@ -1,0 +1,141 @@
+// `brevox --headless --list | --remove FOLDER [--force] | --restore FOLDER | --export-world FOLDER FILE`:
+// what the game folder holds, a pack or world taken out into the app's trash and put back, a world
+// kept as a .mcworld. No scene, no frame; exit codes as for --install: 0 done, 1 refused, 2 a folder
+// or file that cannot be read.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "cli.h"
+#include "packs/inventory.h"
+#include "packs/packs.h"
+#include "packs/running_game.h"
+#include "packs/trash.h"
+#include "packs/world_export.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+std::string gameFolderFor(const CommonOptions& o, const std::string& dataDir) {
+    if (!o.gameDir.empty()) return o.gameDir;
+    return dataDir + "/game/games/com.mojang";
+}
+
+namespace {
+
+// One column of a tab-separated line.
+std::string cell(const std::string& s) {
+    return packs::lineSafe(s, 600);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string r;
+    for (const auto& n : names) r += (r.empty() ? "" : ", ") + n;
+    return r;
+}
+
+std::vector<packs::ShippedPack> shippedPacks(const std::string& assetsDir) {
+    std::vector<packs::ShippedPack> r;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(fs::path(assetsDir) / "packs", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const auto more = packs::packsInFile(it->path().string());
+        r.insert(r.end(), more.begin(), more.end());
+    }
+    return r;
+}
+
+int list(const std::string& game, const CommonOptions& o) {
+    packs::Inventory inv = packs::listGameFolder(game);
+    packs::markUpdates(inv, shippedPacks(o.assetsDir));
+    for (const packs::GameItem& item : inv.items) {
+        const bool world = item.kind == packs::ItemKind::World;
+        std::cout << packs::itemKindWord(item.kind) << '\t' << cell(item.name) << '\t'
+                  << cell(world ? item.minimumVersion : item.version) << '\t' << cell(item.folder) << '\t'
+                  << cell(joined(item.usedBy)) << '\t' << cell(packs::noteText(item)) << '\n';
+    }
+    std::cout.flush();
+    return 0;
+}
+
+int changed(const packs::Change& c, bool restoring) {
+    const std::string words = packs::lineSafe(packs::changeWords(c, restoring), 2000);
+    switch (c.status) {
+        case packs::Change::Status::Done:
+            std::cout << words << std::endl;
+            return 0;
+        case packs::Change::Status::NotFound:
+            std::cerr << words << std::endl;
+            return 2;
+        default:
+            std::cout << words << std::endl;
+            return 1;
+    }
+}
+
+int exportOne(const std::string& game, const CommonOptions& o) {
+    const packs::Inventory inv = packs::listGameFolder(game);
+    const packs::GameItem* item = packs::findItem(inv, o.exportWorld);
+    if (!item || item->kind != packs::ItemKind::World) {
+        std::cerr << packs::lineSafe(o.exportWorld) << ": no world of the game folder" << std::endl;
+        return 2;
+    }
+    packs::ExportOptions options;
+    options.gameRunning = packs::gameRunning();
+    const bool terminal = ::isatty(2) == 1;
+    int shown = -1;
+    if (terminal)
+        options.progress = [&](std::uint64_t done, std::uint64_t total) {
+            const int percent = total ? int(done * 100 / total) : 100;
+            if (percent == shown) return;
+            shown = percent;
+            std::fprintf(stderr, "\rcopying %s: %d%%", packs::lineSafe(item->name, 200).c_str(), percent);
+            std::fflush(stderr);
+        };
+    const packs::ExportResult r = packs::exportWorld(item->base + "/" + item->folder, o.exportFile, options);
+    if (terminal && shown >= 0) std::fprintf(stderr, "\n");
+    if (!r.ok) {
+        std::cout << packs::lineSafe(o.exportFile) << ": refused: " << packs::lineSafe(r.detail, 600) << std::endl;
+        return 1;
+    }
+    std::cout << packs::lineSafe(o.exportFile) << ": exported world " << cell(item->name) << " (" << r.files
+              << " files, " << r.bytes << " bytes)" << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int runGameFolderTask(const CommonOptions& o) {
+    const std::string data = o.dataDir.empty() ? userDataDir() : o.dataDir;
+    const std::string game = gameFolderFor(o, data);
+    std::error_code ec;
+    if (!o.gameDir.empty() && !fs::is_directory(o.gameDir, ec)) {
+        std::cerr << packs::lineSafe(o.gameDir) << ": no game folder (it is not a folder)" << std::endl;
+        return 2;
+    }
+    try {
+        if (o.list) return list(game, o);
+        if (!o.exportWorld.empty()) return exportOne(game, o);
+        const packs::Trash trash(data + "/trash");
+        packs::ChangeOptions options;
+        options.force = o.force;
+        if (!o.remove.empty()) {
+            options.gameRunning = packs::gameRunning();
+            return changed(packs::removeFromGame(game, o.remove, trash, options), false);
+        }
+        packs::TrashEntry entry;
+        if (!trash.latestOf(o.restore, entry)) {
+            std::cerr << packs::lineSafe(o.restore) << ": the trash holds no such pack or world" << std::endl;
+            return 2;
+        }
+        return changed(packs::restoreFromTrash(game, entry.id, trash, options), true);
+    } catch (const std::exception& e) {
+        std::cerr << packs::lineSafe(e.what()) << std::endl;
+        return 2;
+    }
+}
+
+}  // namespace host
