@@ -14,56 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "../platform/game_contents.h"
 #include "../platform/pack_outcome.h"
 #include "manifest.h"
 
 namespace packs {
 
-enum class ItemKind { Behavior, Resource, Skin, WorldTemplate, World };
-
 // "behavior", "resource", "skin", "world_template", "world": the command line's words.
 const char* itemKindWord(ItemKind kind);
-
-struct GameItem {
-    ItemKind kind = ItemKind::Behavior;
-    std::string base;     // the folder `folder` is relative to: the game folder, or a folder of worlds
-                          // kept apart from it
-    std::string folder;   // "behavior_packs/Mobs", "minecraftWorlds/Ab12Cd34Ef56"
-    std::string name;     // for people: § codes left out, one line, bounded; the folder's name when
-                          // the pack or world does not say
-    std::string rawName;  // as written, § codes and all (bounded, valid UTF-8)
-    std::string uuid;     // packs: lower case; empty when the manifest cannot be read
-    std::string version;  // packs: "1.2.0"; worlds: the version last played with
-    Version parsed;       // packs: the version, for comparing
-    std::string problem;  // why the manifest or level.dat cannot be read, else empty
-
-    // Packs: the level names of the worlds that name this pack, when this is the copy the game uses.
-    std::vector<std::string> usedBy;
-    std::vector<std::string> usedByFolders;  // those worlds' folders, in the same order
-    // Packs: another folder holds the same UUID. `extra`: this copy is the one the game does not use
-    // (a lower version, or the same version in a later folder); `duplicateOf` names the other.
-    std::string duplicateOf;
-    bool extra = false;
-
-    // Worlds: the packs it names that the game folder does not hold (nor the world itself).
-    std::vector<WorldPackRef> missing;
-    std::string minimumVersion;   // the game version it needs, "1.20.30"; empty when it does not say
-    std::int64_t lastPlayed = 0;  // seconds since 1970, UTC; 0 when unknown
-
-    // Catalogue add-ons: the version the app ships, when it is higher than this one (Update).
-    std::string update;
-
-    // The second pass (measure): bytes of every file under the folder, and its icon's full path
-    // (pack_icon.png, world_icon.jpeg) when it has one.
-    bool measured = false;
-    std::uint64_t size = 0;
-    std::string icon;
-};
-
-struct Inventory {
-    std::string gameFolder;
-    std::vector<GameItem> items;  // packs by kind and folder, then worlds by folder
-};
 
 // Reads the manifests of every pack and the level.dat and pack lists of every world in `gameFolder`
 // (and in `worldFolders`, folders of worlds the system keeps apart from it, such as a player's own

@@ -21,16 +21,6 @@
 
 namespace packs {
 
-struct TrashEntry {
-    std::string id;          // its folder in the trash
-    std::string gameFolder;  // the game folder it was taken from
-    std::string folder;      // where it was, relative to that: "behavior_packs/Mobs"
-    ItemKind kind = ItemKind::Behavior;
-    std::string name, version, uuid;
-    std::int64_t removedAt = 0;  // seconds since 1970
-    std::uint64_t size = 0;
-};
-
 class Trash {
 public:
     explicit Trash(std::string folder) : m_folder(std::move(folder)) {}
@@ -43,21 +33,6 @@ public:
 
 private:
     std::string m_folder;
-};
-
-struct Change {
-    enum class Status {
-        Done,
-        NotFound,     // no such pack or world in the game folder (or in the trash)
-        InUse,        // worlds use the pack (`worlds`); --force, or the screen's confirmation, removes it
-        GameRunning,  // the game is running: close it first
-        Taken,        // restoring: its place in the game folder is taken again
-        Failed,       // a step failed (`detail`); everything is as it was before
-    };
-    Status status = Status::Failed;
-    std::string detail;
-    std::vector<std::string> worlds;  // InUse: the level names of the worlds that use it
-    TrashEntry entry;                 // Done: the trash entry made (removal) or emptied (restore)
 };
 
 struct ChangeOptions {

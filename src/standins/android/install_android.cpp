@@ -7,6 +7,7 @@
 #include "desktop_bridge.h"
 #include "packs/archive.h"
 #include "packs/packs.h"
+#include "standins/game/desktop_game_contents.h"
 #include "standins/standins.h"
 
 namespace standins {
@@ -89,6 +90,7 @@ void installAndroid(engine::Engine& engine, const Options& options) {
     auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, data + "/game/games/com.mojang");
     ContentOpener& opener = bridge->contentOpener();
     engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener.gameFolder()));
+    installGameContents(engine, opener.gameFolder(), data);
     // Headless runs stay deterministic: an import handed over in a frame has posted its outcome
     // before the next frame's queue runs, as asset requests do.
     if (engine.config().deterministicRequests) {

@@ -1,0 +1,197 @@
+#include "desktop_game_contents.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "packs/inventory.h"
+#include "packs/running_game.h"
+#include "packs/trash.h"
+#include "packs/world_export.h"
+
+namespace fs = std::filesystem;
+
+namespace standins {
+
+DesktopGameContents::DesktopGameContents(engine::Engine& engine, std::string gameFolder, std::string dataDir,
+                                         std::string exportDir, std::string assetsDir)
+    : m_engine(engine),
+      m_game(std::move(gameFolder)),
+      m_data(std::move(dataDir)),
+      m_exports(std::move(exportDir)),
+      m_assets(std::move(assetsDir)) {
+    m_thread = std::thread([this] { worker(); });
+}
+
+DesktopGameContents::~DesktopGameContents() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void DesktopGameContents::worker() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stop || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+        }
+        job();
+        {
+            std::lock_guard lock(m_mutex);
+            m_busy = false;
+        }
+        m_idle.notify_all();
+    }
+}
+
+void DesktopGameContents::run(std::function<void()> task) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(task));
+    }
+    m_wake.notify_one();
+}
+
+void DesktopGameContents::waitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return m_jobs.empty() && !m_busy; });
+}
+
+void DesktopGameContents::refresh() {
+    const unsigned reading = ++m_reading;
+    if (m_stage == Stage::Unread) m_stage = Stage::Reading;
+    std::weak_ptr<const void> alive = m_alive;
+    run([this, reading, alive] {
+        packs::Inventory inv = packs::listGameFolder(m_game);
+        std::vector<packs::ShippedPack> shipped;
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(fs::path(m_assets) / "packs", ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            const auto more = packs::packsInFile(it->path().string());
+            shipped.insert(shipped.end(), more.begin(), more.end());
+        }
+        packs::markUpdates(inv, shipped);
+        // The names go to the screen first; sizes and icons follow in a second pass.
+        m_engine.post([this, alive, reading, inv] {
+            if (alive.expired() || reading != m_reading) return;
+            m_inventory = inv;
+            m_stage = Stage::Named;
+            changed();
+        });
+        packs::measure(inv);
+        m_engine.post([this, alive, reading, inv = std::move(inv)] {
+            if (alive.expired() || reading != m_reading) return;
+            m_inventory = inv;
+            m_stage = Stage::Measured;
+            changed();
+        });
+    });
+}
+
+std::vector<packs::TrashEntry> DesktopGameContents::trash() const {
+    return packs::Trash(m_data + "/trash").list();
+}
+
+bool DesktopGameContents::gameRunning() const {
+    return packs::gameRunning();
+}
+
+void DesktopGameContents::remove(const std::string& folder, bool force, std::function<void(packs::Change)> done) {
+    std::weak_ptr<const void> alive = m_alive;
+    run([this, alive, folder, force, done = std::move(done)] {
+        packs::ChangeOptions o;
+        o.force = force;
+        o.gameRunning = packs::gameRunning();
+        packs::Change c = packs::removeFromGame(m_game, folder, packs::Trash(m_data + "/trash"), o);
+        m_engine.post([this, alive, c = std::move(c), done] {
+            if (alive.expired()) return;
+            m_engine.log().info("My packs: " + packs::lineSafe(packs::changeWords(c, false), 600));
+            if (done) done(c);
+            refresh();
+            changed();
+        });
+    });
+}
+
+void DesktopGameContents::restore(const std::string& id, std::function<void(packs::Change)> done) {
+    std::weak_ptr<const void> alive = m_alive;
+    run([this, alive, id, done = std::move(done)] {
+        packs::Change c = packs::restoreFromTrash(m_game, id, packs::Trash(m_data + "/trash"));
+        m_engine.post([this, alive, c = std::move(c), done] {
+            if (alive.expired()) return;
+            m_engine.log().info("My packs: " + packs::lineSafe(packs::changeWords(c, true), 600));
+            if (done) done(c);
+            refresh();
+            changed();
+        });
+    });
+}
+
+void DesktopGameContents::exportWorld(const std::string& folder,
+                                      std::function<void(std::uint64_t, std::uint64_t)> progress,
+                                      std::function<void(std::string, std::string)> done) {
+    std::string base = m_game;
+    std::string name;
+    for (const packs::GameItem& item : m_inventory.items)
+        if (item.folder == folder && item.kind == packs::ItemKind::World) {
+            base = item.base;
+            name = item.name;
+        }
+    std::weak_ptr<const void> alive = m_alive;
+    run([this, alive, base, folder, name, progress = std::move(progress), done = std::move(done)] {
+        std::error_code ec;
+        fs::create_directories(m_exports, ec);
+        // The level name as a file name: what cannot stand in one is left out.
+        std::string stem;
+        for (const char c : name) stem += (c == '/' || c == '\\' || c == ':' || c == '\0') ? '_' : c;
+        while (!stem.empty() && (stem.front() == '.' || stem.front() == ' ')) stem.erase(stem.begin());
+        if (stem.empty()) stem = fs::path(folder).filename().string();
+        std::string file = m_exports + "/" + stem + ".mcworld";
+        for (int n = 2; fs::exists(file, ec) && n < 1000; ++n)
+            file = m_exports + "/" + stem + " (" + std::to_string(n) + ").mcworld";
+        packs::ExportOptions o;
+        o.gameRunning = packs::gameRunning();
+        std::uint64_t lastShown = 0;
+        o.progress = [&](std::uint64_t d, std::uint64_t total) {
+            // A few dozen updates for the screen, not one per piece.
+            if (d != total && d - lastShown < total / 50) return;
+            lastShown = d;
+            m_engine.post([alive, progress, d, total] {
+                if (!alive.expired() && progress) progress(d, total);
+            });
+        };
+        const packs::ExportResult r = packs::exportWorld(base + "/" + folder, file, o);
+        m_engine.post([this, alive, r, folder, file, done] {
+            if (alive.expired()) return;
+            m_engine.log().info("My packs: " + (r.ok ? "exported " + folder + " as " + file
+                                                     : "could not export " + folder + ": " + r.detail));
+            if (!done) return;
+            if (r.ok)
+                done(file, {});
+            else
+                done({}, r.detail);
+        });
+    });
+}
+
+void installGameContents(engine::Engine& engine, const std::string& gameFolder, const std::string& dataDir) {
+    // Exports go where the user keeps documents; headless, into the data folder.
+    std::string exports = dataDir + "/exports";
+    if (!engine.config().deterministicRequests) {
+        if (const char* home = std::getenv("HOME"); home && *home) exports = std::string(home) + "/Documents/Brevox";
+    }
+    auto contents =
+        std::make_unique<DesktopGameContents>(engine, gameFolder, dataDir, exports, engine.config().assetsDir);
+    DesktopGameContents* raw = contents.get();
+    if (engine.config().deterministicRequests) engine.addFrameTick([raw] { raw->waitIdle(); });
+    engine.setGameContents(std::move(contents));
+}
+
+}  // namespace standins
