@@ -141,22 +141,6 @@ void MyPacks::onFrame() {
     if (panel && panel->activeSelf() && app().input().keyDown(Key::Back)) Back();
 }
 
-void MyPacks::onDragStart() {
-    m_drag = 0;
-}
-
-void MyPacks::onDrag(Vec2 delta) {
-    // Up the screen shows the next page, as a list scrolls.
-    m_drag += delta.y;
-    if (m_drag >= kRowDrag) {
-        m_drag = 0;
-        NextPage();
-    } else if (m_drag <= -kRowDrag) {
-        m_drag = 0;
-        PreviousPage();
-    }
-}
-
 void MyPacks::Open() {
     setShown(home, false);
     setShown(catalogue, false);

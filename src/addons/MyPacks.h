@@ -4,7 +4,8 @@
 // lacks), with Remove (asked first; the worlds that use the pack are named and can be exported
 // first), Export for a world, an Undo on the notice after a removal and a Trash list that puts a
 // pack back. The screen opens at once and fills in as the platform reads the folder: names first,
-// then sizes and icons. Five lines a page; Previous and Next (and a drag over the list) turn it.
+// then sizes and icons. Five lines a page; Previous and Next turn it (a drag would keep the
+// screen from growing with its texts at a large text size).
 #include <string>
 #include <vector>
 
@@ -40,8 +41,6 @@ public:
 
     void onSceneStart() override;
     void onFrame() override;
-    void onDragStart() override;
-    void onDrag(Vec2 delta) override;
 
     void Open();
     void Back();
@@ -66,7 +65,6 @@ private:
     int pages() const;
 
     int m_page = 0;
-    float m_drag = 0;
     std::string m_asking;                     // the folder whose removal is being asked
     std::vector<std::string> m_askingWorlds;  // the folders of the worlds that use it
     std::string m_undoId;                     // the trash entry the notice's Undo puts back

@@ -30,7 +30,7 @@ APP, SOURCE = sys.argv[1], sys.argv[2]
 # The home screen's buttons by their keys in the text tables; "Open a pack file" takes its words from
 # the pack-file panel's own table and is checked as the one other button.
 MENU = ["menu.addons", "menu.bonus", "menu.skins", "menu.backgrounds", "menu.gallery", "menu.rate",
-        "menu.policy", "menu.share", "menu.more", "menu.exit"]
+        "menu.policy", "menu.share", "menu.more", "menu.mypacks", "menu.exit"]
 BIDI_MARKS = dict.fromkeys(map(ord, "\u200e\u200f\u2066\u2067\u2068\u2069\u202a\u202b\u202c\u202d\u202e"))
 
 
