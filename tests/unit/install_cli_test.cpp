@@ -26,7 +26,8 @@ const std::string kFixtures = std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/
 
 struct Outcome {
     int code = -1;
-    std::string out;  // stdout and stderr
+    std::string out;   // stdout and stderr, the line naming the game aside
+    std::string game;  // that line: "game: ..." (tests/unit/game_folders_test.cpp checks it)
 };
 
 Outcome install(const std::string& file, const std::string& data, const std::string& lang = "en") {
@@ -54,6 +55,11 @@ Outcome install(const std::string& file, const std::string& data, const std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r.out.rfind("game: ", 0) == 0) {
+        const auto end = r.out.find('\n');
+        r.game = r.out.substr(0, end);
+        r.out.erase(0, end == std::string::npos ? end : end + 1);
+    }
     return r;
 }
 

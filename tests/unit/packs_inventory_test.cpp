@@ -14,9 +14,9 @@
 #include <map>
 
 #include "android_test_support.h"
+#include "packs/game_folders.h"
 #include "packs/inventory.h"
 #include "packs/packs.h"
-#include "packs/running_game.h"
 #include "packs/trash.h"
 #include "packs/world_export.h"
 #include "world_support.h"
@@ -111,6 +111,8 @@ protected:
     void SetUp() override {
         GameFolderTest::SetUp();
         trashDir = root + "/data/trash";
+        // What the game writes at its first start: this is a game folder.
+        writeText(game + "/minecraftpe/options.txt", "game_language:en_US\n");
         writeText(game + "/behavior_packs/Mobs/manifest.json", manifest("§aMobs §lPlus", kMobs, {1, 2, 0}, "data"));
         writeText(game + "/behavior_packs/Mobs/pack_icon.png", std::string(300, 'p'));
         writeText(game + "/behavior_packs/Mobs/scripts/main.js", "// mobs\n");
@@ -518,37 +520,6 @@ TEST_F(InventoryTest, EachFailingStepOfAnExportLeavesNoPartialWorldFile) {
     EXPECT_NE(readText(dir + "/Keep.mcworld"), "an earlier copy");
 }
 
-// --- the running game ---------------------------------------------------------------------------
-
-// A stand-in for the game: a copy of `sleep` under the launcher client's name, run as this user.
-TEST(RunningGame, TheLaunchersClientRunningIsTheGameRunning) {
-    const std::string dir = makeTempDir("brevox-standin-game");
-    const std::string program = dir + "/mcpelauncher-client";
-    fs::copy_file("/bin/sleep", program);
-    fs::permissions(program, fs::perms::owner_all);
-    std::string which;
-    const bool before = packs::gameRunning(&which);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    bool seen = false;
-    for (int i = 0; i < 200 && !seen; ++i) {
-        seen = packs::gameRunning(&which);
-        if (!seen) ::usleep(10000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(which, "mcpelauncher-client");
-    if (!before) {
-        EXPECT_FALSE(packs::gameRunning());
-    }
-    EXPECT_FALSE(packs::isGameProgram("mcpelauncher-ui-qt")) << "the launcher's own window is not the game";
-    fs::remove_all(dir);
-}
-
 // --- the command line ----------------------------------------------------------------------------
 
 #ifdef BREVOX_APP_BINARY
@@ -662,13 +633,24 @@ TEST_F(InventoryCliTest, RemoveRestoreAndExportFromTheCommandLine) {
     EXPECT_EQ(r.code, 1) << "a file already there is kept";
     // And the copy goes into another game as a world.
     const std::string other = root + "/other";
-    fs::create_directories(other);
+    writeText(other + "/minecraftpe/options.txt", "game_language:en_US\n");
+    fs::create_directories(other + "/minecraftWorlds");
     r = brevox(root + "/home", {"--install", root + "/Castle.mcworld", "--game-dir", other, "--data", root + "/d2"});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("world imported"), std::string::npos) << r.out;
 }
 
-TEST_F(InventoryCliTest, NothingIsRemovedWhileTheGameRuns) {
+// A stand-in game makes every removal on this machine wait for it to close: this runs alone (ctest's
+// unit.running_game) and skips where it was discovered.
+class RunningGameMyPacks : public InventoryCliTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("BREVOX_RUNS_ALONE")) GTEST_SKIP() << "runs alone, as the test unit.running_game";
+        InventoryCliTest::SetUp();
+    }
+};
+
+TEST_F(RunningGameMyPacks, NothingIsRemovedWhileTheGameRuns) {
     const std::string program = root + "/bin/mcpelauncher-client";
     fs::create_directories(root + "/bin");
     fs::copy_file("/bin/sleep", program);
@@ -678,7 +660,7 @@ TEST_F(InventoryCliTest, NothingIsRemovedWhileTheGameRuns) {
         ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    for (int i = 0; i < 200 && !packs::gameRunning(); ++i) ::usleep(10000);
+    for (int i = 0; i < 200 && !!packs::runningGame().empty(); ++i) ::usleep(10000);
     const Snapshot before = snapshot(game);
     const Child r = run({"--remove", "behavior_packs/MobsOld"});
     const Child e = run({"--export-world", "minecraftWorlds/Castle1", root + "/Castle.mcworld"});

@@ -134,6 +134,14 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
             "--export-world FOLDER FILE";
         return false;
     }
+    // A folder that is no game folder is refused before anything is read or written.
+    if (!o.gameDir.empty()) {
+        if (const std::string why = packs::whyNoGameFolder(o.gameDir); !why.empty()) {
+            error = "--game-dir " + packs::safeText(o.gameDir, 400) + " is no game folder: " + why +
+                    " (name the game's games/com.mojang folder)";
+            return false;
+        }
+    }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
     return true;
 }
@@ -156,7 +164,11 @@ std::string usage() {
            "--list prints what the game folder holds, one tab-separated line each: KIND NAME VERSION FOLDER\n"
            "USED-BY NOTE. --remove takes a pack or world (FOLDER as listed) out of the game into the app's trash\n"
            "(refused while worlds use it, unless --force, and while the game runs); --restore puts it back.\n"
-           "--export-world writes a world as a .mcworld. --game-dir names the game's com.mojang folder.";
+           "--export-world writes a world as a .mcworld.\n"
+           "Packs go into the game found on this computer (the one played last), or the one chosen in the app;\n"
+           "--game-dir names the game's games/com.mojang folder instead (the window, --install, --list,\n"
+           "--remove, --restore and --export-world; a script run imports into its data folder's own game\n"
+           "folder unless it is given).";
 }
 
 std::string languageOfLocale(const std::string& localeName) {

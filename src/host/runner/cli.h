@@ -36,9 +36,6 @@ int runInstall(const CommonOptions& o);
 // a world's copy. Exit codes as for --install.
 int runGameFolderTask(const CommonOptions& o);
 
-// The game folder the app imports into and lists: --game-dir when given, else the app's own.
-std::string gameFolderFor(const CommonOptions& o, const std::string& dataDir);
-
 // The user's own data folder ($XDG_DATA_HOME/brevox).
 std::string userDataDir();
 

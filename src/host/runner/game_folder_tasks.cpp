@@ -9,20 +9,15 @@
 #include <iostream>
 
 #include "cli.h"
+#include "packs/game_folders.h"
 #include "packs/inventory.h"
 #include "packs/packs.h"
-#include "packs/running_game.h"
 #include "packs/trash.h"
 #include "packs/world_export.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
-
-std::string gameFolderFor(const CommonOptions& o, const std::string& dataDir) {
-    if (!o.gameDir.empty()) return o.gameDir;
-    return dataDir + "/game/games/com.mojang";
-}
 
 namespace {
 
@@ -48,8 +43,12 @@ std::vector<packs::ShippedPack> shippedPacks(const std::string& assetsDir) {
     return r;
 }
 
+// The worlds of a build that keeps them apart from the packs (per player) are listed too; their
+// FOLDER is relative to that folder.
+std::vector<std::string> g_worldFolders;
+
 int list(const std::string& game, const CommonOptions& o) {
-    packs::Inventory inv = packs::listGameFolder(game);
+    packs::Inventory inv = packs::listGameFolder(game, g_worldFolders);
     packs::markUpdates(inv, shippedPacks(o.assetsDir));
     for (const packs::GameItem& item : inv.items) {
         const bool world = item.kind == packs::ItemKind::World;
@@ -77,14 +76,14 @@ int changed(const packs::Change& c, bool restoring) {
 }
 
 int exportOne(const std::string& game, const CommonOptions& o) {
-    const packs::Inventory inv = packs::listGameFolder(game);
+    const packs::Inventory inv = packs::listGameFolder(game, g_worldFolders);
     const packs::GameItem* item = packs::findItem(inv, o.exportWorld);
     if (!item || item->kind != packs::ItemKind::World) {
         std::cerr << packs::lineSafe(o.exportWorld) << ": no world of the game folder" << std::endl;
         return 2;
     }
     packs::ExportOptions options;
-    options.gameRunning = packs::gameRunning();
+    options.gameRunning = !packs::runningGame().empty();
     const bool terminal = ::isatty(2) == 1;
     int shown = -1;
     if (terminal)
@@ -110,12 +109,15 @@ int exportOne(const std::string& game, const CommonOptions& o) {
 
 int runGameFolderTask(const CommonOptions& o) {
     const std::string data = o.dataDir.empty() ? userDataDir() : o.dataDir;
-    const std::string game = gameFolderFor(o, data);
-    std::error_code ec;
-    if (!o.gameDir.empty() && !fs::is_directory(o.gameDir, ec)) {
-        std::cerr << packs::lineSafe(o.gameDir) << ": no game folder (it is not a folder)" << std::endl;
+    // The game found (or chosen and kept in this data folder's store, or named by --game-dir), else
+    // the data folder's own game folder, as for --install.
+    const packs::GameInUse inUse = packs::gameFolderInUse(data, o.gameDir, packs::GameEnvironment::ofThisProcess());
+    if (inUse.from == packs::GameInUse::From::Refused) {
+        std::cerr << packs::lineSafe(inUse.refusal) << std::endl;
         return 2;
     }
+    const std::string game = inUse.folder;
+    if (!inUse.worldsFolder.empty() && inUse.worldsFolder != game) g_worldFolders = {inUse.worldsFolder};
     try {
         if (o.list) return list(game, o);
         if (!o.exportWorld.empty()) return exportOne(game, o);
@@ -123,15 +125,22 @@ int runGameFolderTask(const CommonOptions& o) {
         packs::ChangeOptions options;
         options.force = o.force;
         if (!o.remove.empty()) {
-            options.gameRunning = packs::gameRunning();
-            return changed(packs::removeFromGame(game, o.remove, trash, options), false);
+            options.gameRunning = !packs::runningGame().empty();
+            packs::Change c = packs::removeFromGame(game, o.remove, trash, options);
+            // A world of a player's own folder, where the build keeps worlds apart from packs.
+            if (c.status == packs::Change::Status::NotFound && !g_worldFolders.empty())
+                c = packs::removeFromGame(g_worldFolders[0], o.remove, trash, options);
+            return changed(c, false);
         }
         packs::TrashEntry entry;
         if (!trash.latestOf(o.restore, entry)) {
             std::cerr << packs::lineSafe(o.restore) << ": the trash holds no such pack or world" << std::endl;
             return 2;
         }
-        return changed(packs::restoreFromTrash(game, entry.id, trash, options), true);
+        // Back into the folder it was taken from when that is one of this game's.
+        const std::string into =
+            !g_worldFolders.empty() && entry.gameFolder == g_worldFolders[0] ? g_worldFolders[0] : game;
+        return changed(packs::restoreFromTrash(into, entry.id, trash, options), true);
     } catch (const std::exception& e) {
         std::cerr << packs::lineSafe(e.what()) << std::endl;
         return 2;

@@ -46,12 +46,20 @@ std::vector<NamedPack> manifestsOf(const std::string& path) {
 class DesktopHandovers final : public Handovers {
 public:
     // The board is plain data, kept alive here even after the opener has gone.
-    DesktopHandovers(std::shared_ptr<HandoverBoard> board, std::string gameFolder)
-        : m_board(std::move(board)), m_game(std::move(gameFolder)) {
+    DesktopHandovers(std::shared_ptr<HandoverBoard> board, std::string gameFolder, std::string gameLabel)
+        : m_board(std::move(board)), m_game(std::move(gameFolder)), m_label(std::move(gameLabel)) {
         m_board->onChange([this] { changed(); });
     }
     ~DesktopHandovers() override { m_board->onChange({}); }
     Handover latest(const std::string& path) const override { return m_board->latest(path); }
+    GameTarget target() const override {
+        GameTarget t;
+        t.known = true;
+        t.label = m_label;
+        t.folder = m_game;
+        t.running = !packs::runningGame().empty();
+        return t;
+    }
     // The game folder is read, not the board remembered: a pack the user removed is no longer there,
     // and one imported in an earlier run is.
     std::optional<bool> inGame(const std::string& path) const override {
@@ -80,16 +88,18 @@ public:
 
 private:
     std::shared_ptr<HandoverBoard> m_board;
-    std::string m_game;
+    std::string m_game, m_label;
 };
 
 }  // namespace
 
 void installAndroid(engine::Engine& engine, const Options& options) {
     const std::string data = options.dataDir.empty() ? engine.config().dataDir : options.dataDir;
-    auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, data + "/game/games/com.mojang");
+    const std::string game = options.gameFolder.empty() ? packs::ownGameFolder(data) : options.gameFolder;
+    auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, game, options.gameLabel);
     ContentOpener& opener = bridge->contentOpener();
-    engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener.gameFolder()));
+    engine.setHandovers(
+        std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener.gameFolder(), opener.gameLabel()));
     installGameContents(engine, opener.gameFolder(), data);
     // Headless runs stay deterministic: an import handed over in a frame has posted its outcome
     // before the next frame's queue runs, as asset requests do.

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "packs/game_folders.h"
 #include "packs/inventory.h"
-#include "packs/running_game.h"
 #include "packs/trash.h"
 #include "packs/world_export.h"
 
@@ -100,7 +100,7 @@ std::vector<packs::TrashEntry> DesktopGameContents::trash() const {
 }
 
 bool DesktopGameContents::gameRunning() const {
-    return packs::gameRunning();
+    return !packs::runningGame().empty();
 }
 
 void DesktopGameContents::remove(const std::string& folder, bool force, std::function<void(packs::Change)> done) {
@@ -108,7 +108,7 @@ void DesktopGameContents::remove(const std::string& folder, bool force, std::fun
     run([this, alive, folder, force, done = std::move(done)] {
         packs::ChangeOptions o;
         o.force = force;
-        o.gameRunning = packs::gameRunning();
+        o.gameRunning = !packs::runningGame().empty();
         packs::Change c = packs::removeFromGame(m_game, folder, packs::Trash(m_data + "/trash"), o);
         m_engine.post([this, alive, c = std::move(c), done] {
             if (alive.expired()) return;
@@ -157,7 +157,7 @@ void DesktopGameContents::exportWorld(const std::string& folder,
         for (int n = 2; fs::exists(file, ec) && n < 1000; ++n)
             file = m_exports + "/" + stem + " (" + std::to_string(n) + ").mcworld";
         packs::ExportOptions o;
-        o.gameRunning = packs::gameRunning();
+        o.gameRunning = !packs::runningGame().empty();
         std::uint64_t lastShown = 0;
         o.progress = [&](std::uint64_t d, std::uint64_t total) {
             // A few dozen updates for the screen, not one per piece.
