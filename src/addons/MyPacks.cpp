@@ -94,6 +94,7 @@ void setLabel(SceneObject* o, const char* name, const std::string& text) {
 }  // namespace
 
 void MyPacks::describe(TypeBuilder<MyPacks>& t) {
+    t.field("scene", &MyPacks::scene);
     t.field("panel", &MyPacks::panel);
     t.field("home", &MyPacks::home);
     t.field("catalogue", &MyPacks::catalogue);
@@ -113,6 +114,10 @@ void MyPacks::describe(TypeBuilder<MyPacks>& t) {
     t.field("trashEmpty", &MyPacks::trashEmpty);
     t.field("trashRows", &MyPacks::trashRows);
     t.op("Open", &MyPacks::Open);
+    t.op("OpenFromSetup", &MyPacks::OpenFromSetup);
+    t.routine("openOnStart", &MyPacks::openOnStart);
+    t.classField("opening", &opening);
+    t.reset([] { opening = false; });
     t.op("Back", &MyPacks::Back);
     t.op("NextPage", &MyPacks::NextPage);
     t.op("PreviousPage", &MyPacks::PreviousPage);
@@ -129,6 +134,10 @@ void MyPacks::describe(TypeBuilder<MyPacks>& t) {
 }
 
 void MyPacks::onSceneStart() {
+    if (opening && panel && home) {
+        opening = false;
+        startRoutine("openOnStart", openOnStart());
+    }
     app().gameContents().watch(alive(), [this] {
         if (panel && panel->activeSelf()) render();
         if (trashPanel && trashPanel->activeSelf()) renderTrash();
@@ -150,6 +159,19 @@ void MyPacks::Open() {
     // At once: the lines fill in when the platform has read the folder.
     app().gameContents().refresh();
     render();
+}
+
+void MyPacks::OpenFromSetup() {
+    if (scene < 0) return;
+    opening = true;
+    app().loadScene(scene);
+}
+
+// Once the start sequence has shown the home screen, this screen takes its place.
+Routine MyPacks::openOnStart() {
+    SceneObject* shown = home;
+    co_await WaitUntil{[shown] { return shown->activeInHierarchy(); }};
+    Open();
 }
 
 void MyPacks::Back() {

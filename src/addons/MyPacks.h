@@ -12,12 +12,16 @@
 #include "platform/component.h"
 #include "platform/game_contents.h"
 #include "platform/registry.h"
+#include "platform/routine.h"
 #include "platform/scene.h"
 
 class MyPacks : public Component {
 public:
     static void describe(TypeBuilder<MyPacks>& t);
 
+    // On a scene of its own (the setup check's list): the main scene, which OpenFromSetup loads to
+    // show the screen there.
+    int scene = -1;
     SceneObject* panel = nullptr;      // the screen
     SceneObject* home = nullptr;       // where Back goes
     SceneObject* catalogue = nullptr;  // where Update goes: Install there brings the app's version
@@ -43,6 +47,9 @@ public:
     void onFrame() override;
 
     void Open();
+    void OpenFromSetup();  // from another scene: the main scene, then this screen
+    Routine openOnStart();
+    static inline bool opening = false;
     void Back();
     void NextPage();
     void PreviousPage();
