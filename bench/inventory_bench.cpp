@@ -1,7 +1,9 @@
 // Listing what a game folder holds: 500 packs and 100 worlds, their manifests, level.dat files and
 // pack lists read and the duplicates and users worked out, against a plain walk that opens and
 // reads the same files and does nothing else with them. The second pass (sizes and icons) is timed
-// on its own: it walks every file, and the screen fills it in after the names.
+// on its own: it walks every file, and the screen fills it in after the names. And the time from
+// opening the My packs screen to its lines showing the names, through the engine's frames and the
+// desktop's worker thread as in the window (the screen itself shows at once, saying it is reading).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,9 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "engine/engine.h"
 #include "packs/inventory.h"
+#include "standins/game/desktop_game_contents.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +151,35 @@ void BM_List500Packs100Worlds_Measure(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_List500Packs100Worlds_Measure)->Unit(benchmark::kMillisecond);
+
+// From Open (refresh) to the frame in which the names reach the screen.
+void BM_MyPacksScreen_UntilNamesShow(benchmark::State& state) {
+    const std::string g = gameFolder();
+    std::string data = fs::path(g).parent_path().string() + "/data";
+    engine::EngineConfig cfg;
+    cfg.assetsDir = BREVOX_ASSETS_DIR;
+    cfg.dataDir = data;
+    cfg.deterministicRequests = false;
+    engine::Engine engine(cfg);
+    standins::installGameContents(engine, g, data);
+    GameContents& contents = engine.gameContents();
+    // Each reading tells the screen twice: the names, then the sizes and icons.
+    auto owner = std::make_shared<int>(0);
+    int told = 0;
+    contents.watch(owner, [&] { ++told; });
+    std::int64_t now = 0;
+    for (auto _ : state) {
+        const int before = told;
+        contents.refresh();
+        while (told == before) engine.frame(now += 16667);
+        if (contents.inventory().items.size() != 600) state.SkipWithError("the list is not whole");
+        state.PauseTiming();
+        static_cast<standins::DesktopGameContents&>(contents).waitIdle();
+        engine.frame(now += 16667);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MyPacksScreen_UntilNamesShow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
