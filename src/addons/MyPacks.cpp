@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "catalogue/SelectMod.h"
 #include "catalogue/texts.h"
+#include "config/Script.h"
 #include "platform/services.h"
 
 namespace {
@@ -98,6 +100,8 @@ void MyPacks::describe(TypeBuilder<MyPacks>& t) {
     t.field("panel", &MyPacks::panel);
     t.field("home", &MyPacks::home);
     t.field("catalogue", &MyPacks::catalogue);
+    t.field("entry", &MyPacks::entry);
+    t.field("bonus", &MyPacks::bonus);
     t.field("status", &MyPacks::status);
     t.field("page", &MyPacks::page);
     t.field("rows", &MyPacks::rows);
@@ -372,9 +376,19 @@ void MyPacks::Export(int row) {
 }
 
 void MyPacks::Update(int row) {
-    if (!itemAt(row)) return;
+    const packs::GameItem* item = itemAt(row);
+    if (!item) return;
+    // The page of the add-on whose file carries the newer version, as the catalogue opens it.
+    SceneObject* page = catalogue;
+    const std::string& file = item->updateFile;
+    if (file == Script::FileName1 || file == Script::FileName2 || file == Script::FileName3) {
+        SelectMod::MOD = file == Script::FileName1 ? 1 : file == Script::FileName2 ? 2 : 3;
+        page = entry ? entry : catalogue;
+    } else if (file == Script::BonusName && bonus) {
+        page = bonus;
+    }
     setShown(panel, false);
-    setShown(catalogue, true);
+    setShown(page, true);
 }
 
 void MyPacks::UndoRemove() {

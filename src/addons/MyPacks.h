@@ -24,7 +24,9 @@ public:
     int scene = -1;
     SceneObject* panel = nullptr;      // the screen
     SceneObject* home = nullptr;       // where Back goes
-    SceneObject* catalogue = nullptr;  // where Update goes: Install there brings the app's version
+    SceneObject* catalogue = nullptr;  // where Update goes for a pack of none of the entries
+    SceneObject* entry = nullptr;      // an add-on's page: Update opens it, and Install there brings
+    SceneObject* bonus = nullptr;      // the app's version (the bonus pack's page for the bonus)
     TextLabel* status = nullptr;
     TextLabel* page = nullptr;
     std::vector<SceneObject*> rows;  // each: Icon, Name, Details, Note, Remove, Export, Update

@@ -284,7 +284,10 @@ void markUpdates(Inventory& inventory, const std::vector<ShippedPack>& shipped) 
     for (GameItem& item : inventory.items) {
         if (!isPack(item.kind) || item.uuid.empty() || item.extra) continue;
         for (const ShippedPack& s : shipped)
-            if (s.uuid == item.uuid && compare(s.version, item.parsed) > 0) item.update = s.version.text();
+            if (s.uuid == item.uuid && compare(s.version, item.parsed) > 0) {
+                item.update = s.version.text();
+                item.updateFile = s.file;
+            }
     }
 }
 
@@ -371,7 +374,26 @@ std::vector<ShippedPack> packsInFile(const std::string& path) {
         if (archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok) continue;
         Manifest m;
         if (readManifest(text, m)) continue;
-        out.push_back({m.uuid, m.version});
+        out.push_back({m.uuid, m.version, path.substr(path.rfind('/') + 1)});
+    }
+    return out;
+}
+
+std::vector<ShippedPack> packsInFolder(const std::string& folder) {
+    std::vector<ShippedPack> out;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return out;
+    std::vector<std::string> files;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = lower(e->d_name);
+        if (endsWith(n, ".mcaddon") || endsWith(n, ".mcpack")) files.push_back(e->d_name);
+    }
+    ::closedir(d);
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        if (!isRegularFile(folder + "/" + f)) continue;
+        const auto more = packsInFile(folder + "/" + f);
+        out.insert(out.end(), more.begin(), more.end());
     }
     return out;
 }

@@ -38,6 +38,7 @@ void measureItem(GameItem& item);
 struct ShippedPack {
     std::string uuid;  // lower case
     Version version;
+    std::string file;  // the file's name that carries it
 };
 void markUpdates(Inventory& inventory, const std::vector<ShippedPack>& shipped);
 
@@ -64,5 +65,7 @@ namespace packs {
 // The packs an add-on file names in its manifests (at its root or one or two folders down), for
 // markUpdates; none when it cannot be read.
 std::vector<ShippedPack> packsInFile(const std::string& path);
+// The same for every .mcaddon and .mcpack directly in `folder` (the app's assets).
+std::vector<ShippedPack> packsInFolder(const std::string& folder);
 
 }  // namespace packs

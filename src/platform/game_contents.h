@@ -50,8 +50,10 @@ struct GameItem {
     std::string minimumVersion;   // the game version it needs, "1.20.30"; empty when it does not say
     std::int64_t lastPlayed = 0;  // seconds since 1970, UTC; 0 when unknown
 
-    // Catalogue add-ons: the version the app ships, when it is higher than this one (Update).
+    // Catalogue add-ons: the version the app ships, when it is higher than this one (Update), and the
+    // app's file that carries it ("brevoxpack2.mcaddon").
     std::string update;
+    std::string updateFile;
 
     // The second pass (measure): bytes of every file under the folder, and its icon's full path
     // (pack_icon.png, world_icon.jpeg) when it has one.

@@ -202,10 +202,27 @@ TEST_F(InventoryTest, AnAddOnTheAppShipsAtAHigherVersionSaysUpdate) {
     packs::Inventory inv = list();
     packs::Version v;
     packs::parseVersionText("1.3.0", v);
-    packs::markUpdates(inv, {{kMobs, v}, {kLook, packs::Version{2, 0, 0, {}}}});
+    packs::markUpdates(inv, {{kMobs, v, "mobs.mcaddon"}, {kLook, packs::Version{2, 0, 0, {}}, "look.mcpack"}});
     EXPECT_EQ(inv.items[0].update, "1.3.0");
+    EXPECT_EQ(inv.items[0].updateFile, "mobs.mcaddon");
     EXPECT_EQ(inv.items[1].update, "") << "the extra copy is not the one to update";
     EXPECT_EQ(inv.items[2].update, "") << "the same version needs no update";
+}
+
+// The app's own add-on in the game at an older version: its line says Update and which of the app's
+// files carries the new one.
+TEST_F(InventoryTest, TheAppsOwnAddOnAtAnOlderVersionIsFoundInTheShippedFiles) {
+    const auto shipped = packs::packsInFile(std::string(BREVOX_ASSETS_DIR) + "/brevoxpack2.mcaddon");
+    ASSERT_EQ(packs::packsInFolder(BREVOX_ASSETS_DIR).size() > shipped.size(), true) << "every add-on is read";
+    ASSERT_FALSE(shipped.empty());
+    writeText(game + "/behavior_packs/Old/manifest.json", manifest("Deepcave", shipped[0].uuid, {0, 0, 1}, "data"));
+    packs::Inventory inv = list();
+    packs::markUpdates(inv, shipped);
+    const packs::GameItem* old = packs::findItem(inv, "behavior_packs/Old");
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->update, shipped[0].version.text());
+    EXPECT_EQ(old->updateFile, "brevoxpack2.mcaddon");
+    EXPECT_NE(packs::noteText(*old).find("(Update)"), std::string::npos);
 }
 
 // A FIFO where a manifest, a level.dat or an icon should be would hold a plain open() until someone

@@ -32,24 +32,13 @@ std::string joined(const std::vector<std::string>& names) {
     return r;
 }
 
-std::vector<packs::ShippedPack> shippedPacks(const std::string& assetsDir) {
-    std::vector<packs::ShippedPack> r;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(fs::path(assetsDir) / "packs", ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const auto more = packs::packsInFile(it->path().string());
-        r.insert(r.end(), more.begin(), more.end());
-    }
-    return r;
-}
-
 // The worlds of a build that keeps them apart from the packs (per player) are listed too; their
 // FOLDER is relative to that folder.
 std::vector<std::string> g_worldFolders;
 
 int list(const std::string& game, const CommonOptions& o) {
     packs::Inventory inv = packs::listGameFolder(game, g_worldFolders);
-    packs::markUpdates(inv, shippedPacks(o.assetsDir));
+    packs::markUpdates(inv, packs::packsInFolder(o.assetsDir));
     for (const packs::GameItem& item : inv.items) {
         const bool world = item.kind == packs::ItemKind::World;
         std::cout << packs::itemKindWord(item.kind) << '\t' << cell(item.name) << '\t'

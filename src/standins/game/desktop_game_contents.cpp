@@ -70,14 +70,7 @@ void DesktopGameContents::refresh() {
     std::weak_ptr<const void> alive = m_alive;
     run([this, reading, alive] {
         packs::Inventory inv = packs::listGameFolder(m_game);
-        std::vector<packs::ShippedPack> shipped;
-        std::error_code ec;
-        for (auto it = fs::directory_iterator(fs::path(m_assets) / "packs", ec); !ec && it != fs::directory_iterator();
-             it.increment(ec)) {
-            const auto more = packs::packsInFile(it->path().string());
-            shipped.insert(shipped.end(), more.begin(), more.end());
-        }
-        packs::markUpdates(inv, shipped);
+        packs::markUpdates(inv, packs::packsInFolder(m_assets));
         // The names go to the screen first; sizes and icons follow in a second pass.
         m_engine.post([this, alive, reading, inv] {
             if (alive.expired() || reading != m_reading) return;
