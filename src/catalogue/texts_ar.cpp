@@ -295,7 +295,7 @@ constexpr TextEntry kTexts[] = {
     {"mypacks.reading", "جارٍ قراءة مجلد اللعبة..."},
     {"mypacks.unavailable", "لا يمكن قراءة مجلد اللعبة على هذا الجهاز."},
     {"mypacks.none", "لا يحتوي مجلد اللعبة على حزم أو عوالم بعد."},
-    {"mypacks.count", "{0} حزمة و{1} عالم في اللعبة"},
+    {"mypacks.count", "الحزم في اللعبة: {0}، العوالم: {1}"},
     {"mypacks.kind.behavior", "حزمة سلوك"},
     {"mypacks.kind.resource", "حزمة موارد"},
     {"mypacks.kind.skin", "حزمة أشكال"},

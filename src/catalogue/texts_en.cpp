@@ -312,7 +312,7 @@ constexpr TextEntry kTexts[] = {
     {"mypacks.reading", "Reading the game folder..."},
     {"mypacks.unavailable", "The game's folder cannot be read on this device."},
     {"mypacks.none", "The game folder holds no packs and no worlds yet."},
-    {"mypacks.count", "{0} packs and {1} worlds in the game"},
+    {"mypacks.count", "Packs in the game: {0}, worlds: {1}"},
     {"mypacks.kind.behavior", "Behaviour pack"},
     {"mypacks.kind.resource", "Resource pack"},
     {"mypacks.kind.skin", "Skin pack"},

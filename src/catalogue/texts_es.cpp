@@ -307,7 +307,7 @@ constexpr TextEntry kTexts[] = {
     {"mypacks.reading", "Leyendo la carpeta del juego..."},
     {"mypacks.unavailable", "En este dispositivo no se puede leer la carpeta del juego."},
     {"mypacks.none", "La carpeta del juego aún no tiene paquetes ni mundos."},
-    {"mypacks.count", "{0} paquetes y {1} mundos en el juego"},
+    {"mypacks.count", "Paquetes en el juego: {0}, mundos: {1}"},
     {"mypacks.kind.behavior", "Paquete de comportamiento"},
     {"mypacks.kind.resource", "Paquete de recursos"},
     {"mypacks.kind.skin", "Paquete de skins"},

@@ -306,7 +306,7 @@ constexpr TextEntry kTexts[] = {
     {"mypacks.reading", "Lendo a pasta do jogo..."},
     {"mypacks.unavailable", "Neste aparelho não é possível ler a pasta do jogo."},
     {"mypacks.none", "A pasta do jogo ainda não tem pacotes nem mundos."},
-    {"mypacks.count", "{0} pacotes e {1} mundos no jogo"},
+    {"mypacks.count", "Pacotes no jogo: {0}, mundos: {1}"},
     {"mypacks.kind.behavior", "Pacote de comportamento"},
     {"mypacks.kind.resource", "Pacote de recursos"},
     {"mypacks.kind.skin", "Pacote de skins"},
