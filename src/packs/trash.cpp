@@ -279,6 +279,12 @@ Change removeFromGame(const std::string& gameFolder, const std::string& folder, 
         c.worlds = item->usedBy;
         return c;
     }
+    // A pack folder that is a link (a developer's pack kept elsewhere) is not the app's to move.
+    struct stat linkCheck {};
+    if (::lstat((root / item->folder).c_str(), &linkCheck) == 0 && S_ISLNK(linkCheck.st_mode)) {
+        c.detail = safeText(item->folder, 200) + " is a link to a folder elsewhere; remove the link yourself";
+        return c;
+    }
     const std::string dir = trash.folder();
     const Steps steps(options.hook, dir);
     Refusal locked;

@@ -319,6 +319,21 @@ TEST_F(InventoryTest, RemoveIsRefusedForcedUndoneAndRestoredByteForByte) {
     EXPECT_TRUE(snapshot(game) == before) << differences(before, snapshot(game));
 }
 
+// A pack folder that is a link to a folder elsewhere is listed, and left as it is by Remove.
+TEST_F(InventoryTest, ALinkedPackFolderIsListedButNotMoved) {
+    writeText(root + "/elsewhere/Dev/manifest.json", manifest("Dev pack", kCarried, {0, 1, 0}, "data"));
+    ASSERT_EQ(::symlink((root + "/elsewhere/Dev").c_str(), (game + "/behavior_packs/Dev").c_str()), 0);
+    ASSERT_NE(packs::findItem(list(), "behavior_packs/Dev"), nullptr);
+    packs::ChangeOptions force;
+    force.force = true;
+    const Snapshot before = snapshot(game);
+    const packs::Change r = packs::removeFromGame(game, "behavior_packs/Dev", packs::Trash(trashDir), force);
+    EXPECT_EQ(r.status, packs::Change::Status::Failed);
+    EXPECT_NE(r.detail.find("is a link"), std::string::npos) << r.detail;
+    EXPECT_TRUE(snapshot(game) == before);
+    EXPECT_TRUE(fs::exists(root + "/elsewhere/Dev/manifest.json"));
+}
+
 TEST_F(InventoryTest, ATrashRecordCannotSendARestoreOutOfTheGameFolder) {
     const packs::Trash trash(trashDir);
     packs::ChangeOptions force;

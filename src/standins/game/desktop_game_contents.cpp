@@ -23,6 +23,7 @@ DesktopGameContents::DesktopGameContents(engine::Engine& engine, std::string gam
 }
 
 DesktopGameContents::~DesktopGameContents() {
+    m_cancel = true;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -150,6 +151,7 @@ void DesktopGameContents::exportWorld(const std::string& folder,
         for (int n = 2; fs::exists(file, ec) && n < 1000; ++n)
             file = m_exports + "/" + stem + " (" + std::to_string(n) + ").mcworld";
         packs::ExportOptions o;
+        o.cancel = &m_cancel;
         o.gameRunning = !packs::runningGame().empty();
         std::uint64_t lastShown = 0;
         o.progress = [&](std::uint64_t d, std::uint64_t total) {

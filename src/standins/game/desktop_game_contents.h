@@ -2,6 +2,7 @@
 // What the game folder holds, on this machine: the packs library run on a worker thread of its own
 // (one task at a time: a reading, a removal, a restore, an export), its results handed to the main
 // thread. Headless, every task has run before the next frame's queue, as asset requests have.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -51,6 +52,7 @@ private:
     std::condition_variable m_wake, m_idle;
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false, m_stop = false;
+    std::atomic<bool> m_cancel{false};  // an export under way stops when the app closes
     std::thread m_thread;
 };
 
