@@ -1,13 +1,16 @@
 #include "addons/IncomingPack.h"
 
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "addons/game_line.h"
 #include "addons/next_step.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
 #include "platform/handover.h"
 #include "platform/incoming.h"
+#include "platform/outcome_text.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/text_forms.h"
 #include "platform/types.h"
 
 namespace {
@@ -43,6 +46,11 @@ void IncomingPack::ChooseFile() {
 }
 
 void IncomingPack::Close() {
+    if (m_pending) {
+        // Stopped with the game folder as it was; the panel then says so.
+        app().handovers().cancel();
+        return;
+    }
     m_waitingFor.clear();
     setShown(panel, false);
 }
@@ -51,10 +59,23 @@ void IncomingPack::show(const std::string& heading, const std::string& text) {
     layOut(nullptr, {});
     if (title) title->setText(heading);
     if (body) body->setText(text);
+    m_pending = false;
+    m_progress.clear();
+    if (okLabel) okLabel->setText(texts::get("ok"));
     setShown(panel, true);
 }
 
 void IncomingPack::onFrame() {
+    if (m_pending && panel && panel->activeSelf()) {
+        const auto [doneBytes, total] = app().handovers().progress();
+        if (total > 0) {
+            std::string shown =
+                texts::format("incoming.checking.text", {m_shown}) + "\n\n" +
+                texts::format("outcome.importing.progress", {outcome::sizeText(doneBytes), outcome::sizeText(total)});
+            if (shown != m_progress && body) body->setText(shown);
+            m_progress = std::move(shown);
+        }
+    }
     // One file at a time, each with its own explanation: the next waits until the user has closed
     // the panel (several files dropped at once are explained one after the other).
     if (!(panel && panel->activeSelf()) && app().incoming().take(m_next)) {
@@ -118,6 +139,8 @@ void IncomingPack::showOutcome() {
     }
     if (h.state == Handover::State::Pending || h.serial <= m_serialBefore) {
         show(texts::get("incoming.checking.title"), texts::format("incoming.checking.text", {m_shown}));
+        m_pending = h.state == Handover::State::Pending;
+        if (m_pending && okLabel) okLabel->setText(texts::get("cancel"));
         return;
     }
     // The file's name (left to right on its own line, also in right-to-left words), then what the
@@ -125,12 +148,13 @@ void IncomingPack::showOutcome() {
     std::string text = std::string(texts::rightToLeft() ? "\u200f" : "") + "<b>" + texts::isolateLeftToRight(m_shown) +
                        "</b>\n" + outcome::text(h.outcome, "\xE2\x80\xA2 ");
     if (const std::string next = nextStep(h.outcome); !next.empty()) text += "\n\n" + next;
+    if (const std::string game = gameLine(h); !game.empty()) text += "\n\n" + game;
     show(outcome::headline(h.outcome), text);
     // A world the game took is shown by its icon and name above the words.
     for (const packs::WorldItem& w : h.outcome.worlds)
         if (w.result == packs::Result::Imported) layOut(&w, h.gameFolder);
-    // A file the game would not take is of no more use: its copy goes.
-    if (!h.outcome.ok() && !h.outcome.changedGame()) app().incoming().discard(m_waitingFor);
+    // A file of which the game took nothing and had nothing is of no more use: its copy goes.
+    if (!h.outcome.anyInGame()) app().incoming().discard(m_waitingFor);
     m_waitingFor.clear();
 }
 
@@ -164,7 +188,7 @@ void IncomingPack::layOut(const packs::WorldItem* w, const std::string& gameFold
         icon->file = !w->icon.empty() && !gameFolder.empty() ? gameFolder + "/" + w->icon : std::string();
         icon->picture = kDefaultWorldPicture;
     }
-    if (worldName) worldName->setText(w->name.empty() ? texts::get("outcome.world.noname") : w->name);
+    if (worldName) worldName->setText(w->name.empty() ? texts::get("outcome.world.noname") : escapeMarkup(w->name));
 }
 
 REGISTER_COMPONENT(IncomingPack)

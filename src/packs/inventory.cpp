@@ -77,24 +77,12 @@ std::string firstLine(std::string text) {
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-// A manifest's name may be a key of the pack's texts ("pack.name"): the English text's line for it.
+// A manifest's name may be a key of the pack's texts ("pack.name"): the English text's line for it,
+// read as the importer reads it.
 std::string nameFromTexts(const std::string& folder, const std::string& key) {
     std::string text;
     if (!readSmall(folder + "/texts/en_US.lang", kMaxManifestBytes, text)) return {};
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(key + "=", 0) != 0) continue;
-        std::string value = line.substr(key.size() + 1);
-        // A comment after the text: "pack.name=Mobs\t## the pack's name".
-        if (const auto hash = value.find("\t#"); hash != std::string::npos) value.resize(hash);
-        return value;
-    }
-    return {};
+    return langValue(text, key);
 }
 
 bool looksLikeKey(const std::string& name) {
@@ -362,7 +350,7 @@ namespace packs {
 std::vector<ShippedPack> packsInFile(const std::string& path) {
     std::vector<ShippedPack> out;
     Archive::Opened why = Archive::Opened::Ok;
-    std::string error;
+    Defect error;
     const auto archive = Archive::open(path, 20000, why, error);
     if (!archive) return out;
     const auto& entries = archive->entries();

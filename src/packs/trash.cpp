@@ -14,6 +14,7 @@
 #include <random>
 
 #include "text.h"
+#include "words.h"
 
 namespace fs = std::filesystem;
 
@@ -255,47 +256,10 @@ bool Trash::latestOf(const std::string& folder, TrashEntry& out) const {
     return false;
 }
 
-Change removeFromGame(const std::string& gameFolder, const std::string& folder, const Trash& trash,
-                      const ChangeOptions& options) {
-    Change c;
-    fs::path root;
-    if (!resolveGame(gameFolder, root, c.detail)) {
-        c.status = Change::Status::NotFound;
-        return c;
-    }
-    const Inventory inv = listGameFolder(root.string());
-    const GameItem* item = findItem(inv, folder);
-    if (!item) {
-        c.status = Change::Status::NotFound;
-        c.detail = safeText(folder, 200) + " is no pack or world of the game folder";
-        return c;
-    }
-    if (options.gameRunning) {
-        c.status = Change::Status::GameRunning;
-        return c;
-    }
-    if (!item->usedBy.empty() && !options.force) {
-        c.status = Change::Status::InUse;
-        c.worlds = item->usedBy;
-        return c;
-    }
-    // A pack folder that is a link (a developer's pack kept elsewhere) is not the app's to move.
-    struct stat linkCheck {};
-    if (::lstat((root / item->folder).c_str(), &linkCheck) == 0 && S_ISLNK(linkCheck.st_mode)) {
-        c.detail = safeText(item->folder, 200) + " is a link to a folder elsewhere; remove the link yourself";
-        return c;
-    }
-    const std::string dir = trash.folder();
-    const Steps steps(options.hook, dir);
-    Refusal locked;
-    GameFolderLock lock(root, locked);
-    if (locked) {
-        c.detail = safeText(locked.detail, 200);
-        return c;
-    }
-    recoverGameFolder(root, options.hook);
-
-    TrashEntry entry;
+// The copy of the item in the trash, whole and synced, in its place there: the entry made, or the
+// failing step's words in `why` with nothing left behind.
+static bool keepInTrash(const fs::path& root, const GameItem* item, const std::string& dir, const Steps& steps,
+                        TrashEntry& entry, std::string& why) {
     entry.id = newId();
     entry.gameFolder = root.string();
     entry.folder = item->folder;
@@ -363,14 +327,61 @@ Change removeFromGame(const std::string& gameFolder, const std::string& folder, 
         }
     } catch (const StepFailed& f) {
         fs::remove_all(partial, ec);
-        c.detail = f.detail;
-        return c;
+        why = f.detail;
+        return false;
     } catch (const Unkeepable& u) {
         fs::remove_all(partial, ec);
-        c.detail = safeText(fs::path(u.path).lexically_relative(root).string(), 200) +
-                   " is no file or folder and cannot be kept in the trash";
+        why = safeText(fs::path(u.path).lexically_relative(root).string(), 200) +
+              " is no file or folder and cannot be kept in the trash";
+        return false;
+    }
+    return true;
+}
+
+Change removeFromGame(const std::string& gameFolder, const std::string& folder, const Trash& trash,
+                      const ChangeOptions& options) {
+    Change c;
+    fs::path root;
+    if (!resolveGame(gameFolder, root, c.detail)) {
+        c.status = Change::Status::NotFound;
         return c;
     }
+    const Inventory inv = listGameFolder(root.string());
+    const GameItem* item = findItem(inv, folder);
+    if (!item) {
+        c.status = Change::Status::NotFound;
+        c.detail = safeText(folder, 200) + " is no pack or world of the game folder";
+        return c;
+    }
+    if (options.gameRunning) {
+        c.status = Change::Status::GameRunning;
+        return c;
+    }
+    if (!item->usedBy.empty() && !options.force) {
+        c.status = Change::Status::InUse;
+        c.worlds = item->usedBy;
+        return c;
+    }
+    // A pack folder that is a link (a developer's pack kept elsewhere) is not the app's to move.
+    struct stat linkCheck {};
+    if (::lstat((root / item->folder).c_str(), &linkCheck) == 0 && S_ISLNK(linkCheck.st_mode)) {
+        c.detail = safeText(item->folder, 200) + " is a link to a folder elsewhere; remove the link yourself";
+        return c;
+    }
+    const std::string dir = trash.folder();
+    const Steps steps(options.hook, dir);
+    Refusal locked;
+    GameFolderLock lock(root, locked);
+    if (locked) {
+        c.detail = reasonWords(locked, "en");
+        return c;
+    }
+    recoverGameFolder(root, options.hook);
+
+    TrashEntry entry;
+    if (!keepInTrash(root, item, dir, steps, entry, c.detail)) return c;
+    const std::string final = dir + "/" + entry.id;
+    std::error_code ec;
 
     // Then out of the game folder, all or nothing.
     try {
@@ -381,7 +392,7 @@ Change removeFromGame(const std::string& gameFolder, const std::string& folder, 
         // The game folder is as it was (or the journal is kept for the next recovery, which puts the
         // pack back): the copy in the trash goes.
         fs::remove_all(final, ec);
-        c.detail = safeText(r.detail, 300);
+        c.detail = reasonWords(r, "en");
         return c;
     }
     c.status = Change::Status::Done;
@@ -410,7 +421,7 @@ Change restoreFromTrash(const std::string& gameFolder, const std::string& id, co
     Refusal locked;
     GameFolderLock lock(root, locked);
     if (locked) {
-        c.detail = safeText(locked.detail, 200);
+        c.detail = reasonWords(locked, "en");
         return c;
     }
     recoverGameFolder(root, options.hook);
@@ -433,7 +444,7 @@ Change restoreFromTrash(const std::string& gameFolder, const std::string& id, co
             [&](const std::string& p) { return tx.createFile(p); });
         tx.commit();
     } catch (const Refusal& r) {
-        c.detail = safeText(r.detail.empty() ? std::string("the game folder cannot take it") : r.detail, 300);
+        c.detail = reasonWords(r, "en");
         return c;
     } catch (const StepFailed& f) {
         c.detail = f.detail;

@@ -187,6 +187,146 @@ void ask(const StepHook& hook, Step s, const std::string& shown) {
         throw Failed{std::string("cannot ") + stepName(s) + " " + shown + ": " + std::strerror(e)};
 }
 
+// One entry: its local header, then the file's bytes deflated as they are read, then its sizes.
+Written writeEntry(const FileToWrite& f, Out& out, Deflater& deflater, std::vector<char>& buffer,
+                   const ExportOptions& options, std::uint64_t& read, std::uint64_t total, ExportResult& result) {
+    Written w;
+    w.name = f.name;
+    w.offset = out.at();
+    w.mode = f.mode;
+    w.method = f.folder ? 0 : 8;
+    w.flags = 0x0800 | (f.folder ? 0 : 0x0008);  // UTF-8 names; sizes after the data
+    w.zip64 = f.size >= kZip64From;
+    dosTime(f.mtime, w.time, w.date);
+    out.u32(0x04034b50);
+    out.u16(w.zip64 ? 45 : 20);
+    out.u16(w.flags);
+    out.u16(w.method);
+    out.u16(w.time);
+    out.u16(w.date);
+    out.u32(0);
+    out.u32(w.zip64 ? kMax32 : 0);
+    out.u32(w.zip64 ? kMax32 : 0);
+    out.u16(static_cast<std::uint16_t>(w.name.size()));
+    out.u16(w.zip64 ? 20 : 0);
+    out.bytes(w.name.data(), w.name.size());
+    if (w.zip64) {
+        out.u16(0x0001);
+        out.u16(16);
+        out.u64(0);
+        out.u64(0);
+    }
+    if (!f.folder) {
+        const int in = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (in < 0) throw Failed{"cannot read " + safeText(f.name, 200) + ": " + std::strerror(errno)};
+        struct stat is {};
+        if (::fstat(in, &is) != 0 || !S_ISREG(is.st_mode)) {
+            ::close(in);
+            throw Failed{safeText(f.name, 200) + " is no longer a file"};
+        }
+        deflater.reset();
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (;;) {
+            const ssize_t r = ::read(in, buffer.data(), buffer.size());
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) {
+                const int e = errno;
+                ::close(in);
+                throw Failed{"cannot read " + safeText(f.name, 200) + ": " + std::strerror(e)};
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(r));
+            w.packed += deflater.feed(buffer.data(), static_cast<std::size_t>(r), r == 0, out);
+            if (r == 0) break;
+            w.size += static_cast<std::uint64_t>(r);
+            read += static_cast<std::uint64_t>(r);
+            if (options.progress) options.progress(read, std::max(total, read));
+            if (options.cancel && options.cancel->load()) {
+                ::close(in);
+                throw Failed{"the copy was cancelled"};
+            }
+        }
+        ::close(in);
+        w.crc = static_cast<std::uint32_t>(crc);
+        if (!w.zip64 && (w.size > kMax32 || w.packed > kMax32))
+            throw Failed{safeText(f.name, 200) + " grew while it was copied"};
+        out.u32(0x08074b50);
+        out.u32(w.crc);
+        if (w.zip64) {
+            out.u64(w.packed);
+            out.u64(w.size);
+        } else {
+            out.u32(static_cast<std::uint32_t>(w.packed));
+            out.u32(static_cast<std::uint32_t>(w.size));
+        }
+        ++result.files;
+    }
+    return w;
+}
+
+// The central directory and its end records (ZIP64 ones when the counts or offsets need them).
+void writeDirectory(const std::vector<Written>& done, Out& out) {
+    const std::uint64_t dirAt = out.at();
+    for (const Written& w : done) {
+        const bool bigSize = w.zip64 || w.size >= kMax32 || w.packed >= kMax32;
+        const bool bigOffset = w.offset >= kMax32;
+        const std::uint16_t extra = static_cast<std::uint16_t>((bigSize ? 16 : 0) + (bigOffset ? 8 : 0));
+        out.u32(0x02014b50);
+        out.u16(3 << 8 | 45);  // made on Unix, ZIP 4.5
+        out.u16(bigSize || bigOffset ? 45 : 20);
+        out.u16(w.flags);
+        out.u16(w.method);
+        out.u16(w.time);
+        out.u16(w.date);
+        out.u32(w.crc);
+        out.u32(bigSize ? kMax32 : static_cast<std::uint32_t>(w.packed));
+        out.u32(bigSize ? kMax32 : static_cast<std::uint32_t>(w.size));
+        out.u16(static_cast<std::uint16_t>(w.name.size()));
+        out.u16(extra ? static_cast<std::uint16_t>(extra + 4) : 0);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+        out.u32(w.mode << 16 | (w.name.back() == '/' ? 0x10 : 0));
+        out.u32(bigOffset ? kMax32 : static_cast<std::uint32_t>(w.offset));
+        out.bytes(w.name.data(), w.name.size());
+        if (extra) {
+            out.u16(0x0001);
+            out.u16(extra);
+            if (bigSize) {
+                out.u64(w.size);
+                out.u64(w.packed);
+            }
+            if (bigOffset) out.u64(w.offset);
+        }
+    }
+    const std::uint64_t dirSize = out.at() - dirAt;
+    const bool zip64End = done.size() >= 0xFFFF || dirAt >= kMax32 || dirSize >= kMax32;
+    if (zip64End) {
+        const std::uint64_t endAt = out.at();
+        out.u32(0x06064b50);
+        out.u64(44);
+        out.u16(3 << 8 | 45);
+        out.u16(45);
+        out.u32(0);
+        out.u32(0);
+        out.u64(done.size());
+        out.u64(done.size());
+        out.u64(dirSize);
+        out.u64(dirAt);
+        out.u32(0x07064b50);
+        out.u32(0);
+        out.u64(endAt);
+        out.u32(1);
+    }
+    out.u32(0x06054b50);
+    out.u16(0);
+    out.u16(0);
+    out.u16(zip64End ? 0xFFFF : static_cast<std::uint16_t>(done.size()));
+    out.u16(zip64End ? 0xFFFF : static_cast<std::uint16_t>(done.size()));
+    out.u32(zip64End ? kMax32 : static_cast<std::uint32_t>(dirSize));
+    out.u32(zip64End ? kMax32 : static_cast<std::uint32_t>(dirAt));
+    out.u16(0);
+}
+
 }  // namespace
 
 ExportResult exportWorld(const std::string& worldFolder, const std::string& file, const ExportOptions& options) {
@@ -229,139 +369,9 @@ ExportResult exportWorld(const std::string& worldFolder, const std::string& file
         if (options.progress) options.progress(0, total);
         for (const FileToWrite& f : files) {
             if (options.cancel && options.cancel->load()) throw Failed{"the copy was cancelled"};
-            Written w;
-            w.name = f.name;
-            w.offset = out.at();
-            w.mode = f.mode;
-            w.method = f.folder ? 0 : 8;
-            w.flags = 0x0800 | (f.folder ? 0 : 0x0008);  // UTF-8 names; sizes after the data
-            w.zip64 = f.size >= kZip64From;
-            dosTime(f.mtime, w.time, w.date);
-            out.u32(0x04034b50);
-            out.u16(w.zip64 ? 45 : 20);
-            out.u16(w.flags);
-            out.u16(w.method);
-            out.u16(w.time);
-            out.u16(w.date);
-            out.u32(0);
-            out.u32(w.zip64 ? kMax32 : 0);
-            out.u32(w.zip64 ? kMax32 : 0);
-            out.u16(static_cast<std::uint16_t>(w.name.size()));
-            out.u16(w.zip64 ? 20 : 0);
-            out.bytes(w.name.data(), w.name.size());
-            if (w.zip64) {
-                out.u16(0x0001);
-                out.u16(16);
-                out.u64(0);
-                out.u64(0);
-            }
-            if (!f.folder) {
-                const int in = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-                if (in < 0) throw Failed{"cannot read " + safeText(f.name, 200) + ": " + std::strerror(errno)};
-                struct stat is {};
-                if (::fstat(in, &is) != 0 || !S_ISREG(is.st_mode)) {
-                    ::close(in);
-                    throw Failed{safeText(f.name, 200) + " is no longer a file"};
-                }
-                deflater.reset();
-                uLong crc = crc32(0L, Z_NULL, 0);
-                for (;;) {
-                    const ssize_t r = ::read(in, buffer.data(), buffer.size());
-                    if (r < 0 && errno == EINTR) continue;
-                    if (r < 0) {
-                        const int e = errno;
-                        ::close(in);
-                        throw Failed{"cannot read " + safeText(f.name, 200) + ": " + std::strerror(e)};
-                    }
-                    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(r));
-                    w.packed += deflater.feed(buffer.data(), static_cast<std::size_t>(r), r == 0, out);
-                    if (r == 0) break;
-                    w.size += static_cast<std::uint64_t>(r);
-                    read += static_cast<std::uint64_t>(r);
-                    if (options.progress) options.progress(read, std::max(total, read));
-                    if (options.cancel && options.cancel->load()) {
-                        ::close(in);
-                        throw Failed{"the copy was cancelled"};
-                    }
-                }
-                ::close(in);
-                w.crc = static_cast<std::uint32_t>(crc);
-                if (!w.zip64 && (w.size > kMax32 || w.packed > kMax32))
-                    throw Failed{safeText(f.name, 200) + " grew while it was copied"};
-                out.u32(0x08074b50);
-                out.u32(w.crc);
-                if (w.zip64) {
-                    out.u64(w.packed);
-                    out.u64(w.size);
-                } else {
-                    out.u32(static_cast<std::uint32_t>(w.packed));
-                    out.u32(static_cast<std::uint32_t>(w.size));
-                }
-                ++result.files;
-            }
-            done.push_back(std::move(w));
+            done.push_back(writeEntry(f, out, deflater, buffer, options, read, total, result));
         }
-        // The central directory.
-        const std::uint64_t dirAt = out.at();
-        for (const Written& w : done) {
-            const bool bigSize = w.zip64 || w.size >= kMax32 || w.packed >= kMax32;
-            const bool bigOffset = w.offset >= kMax32;
-            const std::uint16_t extra = static_cast<std::uint16_t>((bigSize ? 16 : 0) + (bigOffset ? 8 : 0));
-            out.u32(0x02014b50);
-            out.u16(3 << 8 | 45);  // made on Unix, ZIP 4.5
-            out.u16(bigSize || bigOffset ? 45 : 20);
-            out.u16(w.flags);
-            out.u16(w.method);
-            out.u16(w.time);
-            out.u16(w.date);
-            out.u32(w.crc);
-            out.u32(bigSize ? kMax32 : static_cast<std::uint32_t>(w.packed));
-            out.u32(bigSize ? kMax32 : static_cast<std::uint32_t>(w.size));
-            out.u16(static_cast<std::uint16_t>(w.name.size()));
-            out.u16(extra ? static_cast<std::uint16_t>(extra + 4) : 0);
-            out.u16(0);
-            out.u16(0);
-            out.u16(0);
-            out.u32(w.mode << 16 | (w.name.back() == '/' ? 0x10 : 0));
-            out.u32(bigOffset ? kMax32 : static_cast<std::uint32_t>(w.offset));
-            out.bytes(w.name.data(), w.name.size());
-            if (extra) {
-                out.u16(0x0001);
-                out.u16(extra);
-                if (bigSize) {
-                    out.u64(w.size);
-                    out.u64(w.packed);
-                }
-                if (bigOffset) out.u64(w.offset);
-            }
-        }
-        const std::uint64_t dirSize = out.at() - dirAt;
-        const bool zip64End = done.size() >= 0xFFFF || dirAt >= kMax32 || dirSize >= kMax32;
-        if (zip64End) {
-            const std::uint64_t endAt = out.at();
-            out.u32(0x06064b50);
-            out.u64(44);
-            out.u16(3 << 8 | 45);
-            out.u16(45);
-            out.u32(0);
-            out.u32(0);
-            out.u64(done.size());
-            out.u64(done.size());
-            out.u64(dirSize);
-            out.u64(dirAt);
-            out.u32(0x07064b50);
-            out.u32(0);
-            out.u64(endAt);
-            out.u32(1);
-        }
-        out.u32(0x06054b50);
-        out.u16(0);
-        out.u16(0);
-        out.u16(zip64End ? 0xFFFF : static_cast<std::uint16_t>(done.size()));
-        out.u16(zip64End ? 0xFFFF : static_cast<std::uint16_t>(done.size()));
-        out.u32(zip64End ? kMax32 : static_cast<std::uint32_t>(dirSize));
-        out.u32(zip64End ? kMax32 : static_cast<std::uint32_t>(dirAt));
-        out.u16(0);
+        writeDirectory(done, out);
         out.flush();
         ask(options.hook, Step::Sync, shown);
         if (::fsync(fd) != 0) throw Failed{"cannot sync " + shown + ": " + std::strerror(errno)};

@@ -183,7 +183,6 @@ TEST_F(InventoryTest, EachLineSaysWhatTheGameHoldsAndWhichWorldsUseWhat) {
     }
     EXPECT_EQ(inv.items[3].minimumVersion, "1.20.30");
     EXPECT_EQ(inv.items[3].lastPlayed, 1767225600);
-    EXPECT_EQ(inv.items[0].rawName, "§aMobs §lPlus");
     EXPECT_EQ(packs::noteText(inv.items[1]), "duplicate of behavior_packs/Mobs (the game uses that one)");
     EXPECT_EQ(packs::noteText(inv.items[4]), "needs " + kGone + " 1.0.0");
 }
@@ -619,7 +618,7 @@ TEST_F(InventoryCliTest, ListPrintsOneTabSeparatedLinePerPackAndWorld) {
         "extra\n"
         "behavior\tMobs\t1.0.0\tbehavior_packs/MobsOld\t\tduplicate of behavior_packs/Mobs (the game uses that one)\n"
         "resource\tLook of Mobs\t2.0.0\tresource_packs/Look\t\t\n"
-        "skin\tEvilworld\\tFake\\tX\t1.0.0\tskin_packs/Evil\t\t\n"
+        "skin\tEvil world Fake X\t1.0.0\tskin_packs/Evil\t\t\n"
         "world\tCastle\t1.20.30\tminecraftWorlds/Castle1\t\t\n"
         "world\tLost Land\t1.20.30\tminecraftWorlds/Lost2\t\tneeds " +
         kGone + " 1.0.0\n";

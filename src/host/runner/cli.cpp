@@ -15,6 +15,33 @@ namespace host {
 
 namespace fs = std::filesystem;
 
+// What runs: one of --install, --list, --remove, --restore and --export-world alone, or a script, or
+// the window; false with the reason for a command line that mixes them.
+static bool oneTask(const CommonOptions& o, std::string& error) {
+    const int packTasks = int(o.list) + int(!o.remove.empty()) + int(!o.restore.empty()) + int(!o.exportWorld.empty()) +
+                          int(!o.install.empty());
+    if (packTasks > 1) {
+        error = "--install, --list, --remove, --restore and --export-world each run alone";
+        return false;
+    }
+    if (packTasks == 1 && (!o.script.empty() || !o.files.empty())) {
+        error = o.install.empty() ? "--list, --remove, --restore and --export-world take no script and no pack file"
+                                  : "--install takes one pack file and no script";
+        return false;
+    }
+    if (o.force && o.remove.empty()) {
+        error = "--force goes with --remove FOLDER";
+        return false;
+    }
+    if (o.headless && o.script.empty() && packTasks == 0) {
+        error =
+            "--headless needs --script FILE, --install PACK, --list, --remove FOLDER, --restore FOLDER or "
+            "--export-world FOLDER FILE";
+        return false;
+    }
+    return true;
+}
+
 bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -113,27 +140,7 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         }
         if (!error.empty()) return false;
     }
-    const int packTasks = int(o.list) + int(!o.remove.empty()) + int(!o.restore.empty()) + int(!o.exportWorld.empty()) +
-                          int(!o.install.empty());
-    if (packTasks > 1) {
-        error = "--install, --list, --remove, --restore and --export-world each run alone";
-        return false;
-    }
-    if (packTasks == 1 && (!o.script.empty() || !o.files.empty())) {
-        error = o.install.empty() ? "--list, --remove, --restore and --export-world take no script and no pack file"
-                                  : "--install takes one pack file and no script";
-        return false;
-    }
-    if (o.force && o.remove.empty()) {
-        error = "--force goes with --remove FOLDER";
-        return false;
-    }
-    if (o.headless && o.script.empty() && packTasks == 0) {
-        error =
-            "--headless needs --script FILE, --install PACK, --list, --remove FOLDER, --restore FOLDER or "
-            "--export-world FOLDER FILE";
-        return false;
-    }
+    if (!oneTask(o, error)) return false;
     // A folder that is no game folder is refused before anything is read or written.
     if (!o.gameDir.empty()) {
         if (const std::string why = packs::whyNoGameFolder(o.gameDir); !why.empty()) {

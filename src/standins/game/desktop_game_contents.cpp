@@ -12,10 +12,11 @@ namespace fs = std::filesystem;
 
 namespace standins {
 
-DesktopGameContents::DesktopGameContents(engine::Engine& engine, std::string gameFolder, std::string dataDir,
-                                         std::string exportDir, std::string assetsDir)
+DesktopGameContents::DesktopGameContents(engine::Engine& engine, std::string gameFolder, std::string worldsFolder,
+                                         std::string dataDir, std::string exportDir, std::string assetsDir)
     : m_engine(engine),
       m_game(std::move(gameFolder)),
+      m_worlds(std::move(worldsFolder)),
       m_data(std::move(dataDir)),
       m_exports(std::move(exportDir)),
       m_assets(std::move(assetsDir)) {
@@ -70,7 +71,9 @@ void DesktopGameContents::refresh() {
     if (m_stage == Stage::Unread) m_stage = Stage::Reading;
     std::weak_ptr<const void> alive = m_alive;
     run([this, reading, alive] {
-        packs::Inventory inv = packs::listGameFolder(m_game);
+        std::vector<std::string> apart;
+        if (!m_worlds.empty() && m_worlds != m_game) apart.push_back(m_worlds);
+        packs::Inventory inv = packs::listGameFolder(m_game, apart);
         packs::markUpdates(inv, packs::packsInFolder(m_assets));
         // The names go to the screen first; sizes and icons follow in a second pass.
         m_engine.post([this, alive, reading, inv] {
@@ -97,13 +100,20 @@ bool DesktopGameContents::gameRunning() const {
     return !packs::runningGame().empty();
 }
 
+std::string DesktopGameContents::baseOf(const std::string& folder) const {
+    for (const packs::GameItem& item : m_inventory.items)
+        if (item.folder == folder) return item.base;
+    return m_game;
+}
+
 void DesktopGameContents::remove(const std::string& folder, bool force, std::function<void(packs::Change)> done) {
     std::weak_ptr<const void> alive = m_alive;
-    run([this, alive, folder, force, done = std::move(done)] {
+    const std::string base = baseOf(folder);
+    run([this, alive, base, folder, force, done = std::move(done)] {
         packs::ChangeOptions o;
         o.force = force;
         o.gameRunning = !packs::runningGame().empty();
-        packs::Change c = packs::removeFromGame(m_game, folder, packs::Trash(m_data + "/trash"), o);
+        packs::Change c = packs::removeFromGame(base, folder, packs::Trash(m_data + "/trash"), o);
         m_engine.post([this, alive, c = std::move(c), done] {
             if (alive.expired()) return;
             m_engine.log().info("My packs: " + packs::lineSafe(packs::changeWords(c, false), 600));
@@ -117,7 +127,14 @@ void DesktopGameContents::remove(const std::string& folder, bool force, std::fun
 void DesktopGameContents::restore(const std::string& id, std::function<void(packs::Change)> done) {
     std::weak_ptr<const void> alive = m_alive;
     run([this, alive, id, done = std::move(done)] {
-        packs::Change c = packs::restoreFromTrash(m_game, id, packs::Trash(m_data + "/trash"));
+        // Back where it was taken from when that is the folder of worlds kept apart, else the game's.
+        const packs::Trash trash(m_data + "/trash");
+        std::string into = m_game;
+        for (const packs::TrashEntry& e : trash.list()) {
+            std::error_code ec;
+            if (e.id == id && !m_worlds.empty() && fs::equivalent(e.gameFolder, m_worlds, ec)) into = m_worlds;
+        }
+        packs::Change c = packs::restoreFromTrash(into, id, trash);
         m_engine.post([this, alive, c = std::move(c), done] {
             if (alive.expired()) return;
             m_engine.log().info("My packs: " + packs::lineSafe(packs::changeWords(c, true), 600));
@@ -176,14 +193,15 @@ void DesktopGameContents::exportWorld(const std::string& folder,
     });
 }
 
-void installGameContents(engine::Engine& engine, const std::string& gameFolder, const std::string& dataDir) {
+void installGameContents(engine::Engine& engine, const std::string& gameFolder, const std::string& dataDir,
+                         const std::string& worldsFolder) {
     // Exports go where the user keeps documents; headless, into the data folder.
     std::string exports = dataDir + "/exports";
     if (!engine.config().deterministicRequests) {
         if (const char* home = std::getenv("HOME"); home && *home) exports = std::string(home) + "/Documents/Brevox";
     }
-    auto contents =
-        std::make_unique<DesktopGameContents>(engine, gameFolder, dataDir, exports, engine.config().assetsDir);
+    auto contents = std::make_unique<DesktopGameContents>(engine, gameFolder, worldsFolder, dataDir, exports,
+                                                          engine.config().assetsDir);
     DesktopGameContents* raw = contents.get();
     if (engine.config().deterministicRequests) engine.addFrameTick([raw] { raw->waitIdle(); });
     engine.setGameContents(std::move(contents));

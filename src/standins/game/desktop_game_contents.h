@@ -17,10 +17,11 @@ namespace standins {
 
 class DesktopGameContents final : public GameContents {
 public:
-    // gameFolder: the game's com.mojang folder; dataDir: the app's data folder (its trash is there);
+    // gameFolder: the game's com.mojang folder; worldsFolder: where the build keeps worlds apart from
+    // the packs (a player's own folder), or empty; dataDir: the app's data folder (its trash is there);
     // exportDir: where worlds are exported to; assetsDir: the add-ons the app ships (for Update).
-    DesktopGameContents(engine::Engine& engine, std::string gameFolder, std::string dataDir, std::string exportDir,
-                        std::string assetsDir);
+    DesktopGameContents(engine::Engine& engine, std::string gameFolder, std::string worldsFolder, std::string dataDir,
+                        std::string exportDir, std::string assetsDir);
     ~DesktopGameContents() override;
 
     bool available() const override { return true; }
@@ -42,7 +43,10 @@ private:
     void worker();
 
     engine::Engine& m_engine;
-    std::string m_game, m_data, m_exports, m_assets;
+    // The folder an item of the list is in: the game folder, or the folder of worlds kept apart.
+    std::string baseOf(const std::string& folder) const;
+
+    std::string m_game, m_worlds, m_data, m_exports, m_assets;
     Stage m_stage = Stage::Unread;
     packs::Inventory m_inventory;
     unsigned m_reading = 0;  // counts readings: only the latest one's results are taken
@@ -57,6 +61,7 @@ private:
 };
 
 // Plugs it into the engine: the game folder the importer targets, the trash in the data folder.
-void installGameContents(engine::Engine& engine, const std::string& gameFolder, const std::string& dataDir);
+void installGameContents(engine::Engine& engine, const std::string& gameFolder, const std::string& dataDir,
+                         const std::string& worldsFolder = {});
 
 }  // namespace standins
