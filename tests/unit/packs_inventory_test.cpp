@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "android_test_support.h"
 #include "packs/game_folders.h"
@@ -19,6 +22,7 @@
 #include "packs/packs.h"
 #include "packs/trash.h"
 #include "packs/world_export.h"
+#include "standins/game/desktop_game_contents.h"
 #include "world_support.h"
 
 using namespace testing_support;
@@ -549,6 +553,72 @@ TEST_F(InventoryTest, EachFailingStepOfAnExportLeavesNoPartialWorldFile) {
     replace.replace = true;
     EXPECT_TRUE(packs::exportWorld(game + "/minecraftWorlds/Castle1", dir + "/Keep.mcworld", replace).ok);
     EXPECT_NE(readText(dir + "/Keep.mcworld"), "an earlier copy");
+}
+
+// --- the desktop's seam, on its worker thread ------------------------------------------------------
+
+class GameContentsDesktop : public InventoryTest {};
+
+// The reading, a removal, its undoing and an export run on the worker and come back on the main
+// thread, frame by frame as in the window (no deterministic waits).
+TEST_F(GameContentsDesktop, ReadsRemovesRestoresAndExportsOffTheMainThread) {
+    engine::EngineConfig cfg;
+    cfg.assetsDir = BREVOX_ASSETS_DIR;
+    cfg.dataDir = root + "/data";
+    cfg.deterministicRequests = false;
+    engine::Engine e(cfg);
+    e.setGameContents(std::make_unique<standins::DesktopGameContents>(e, game, std::string(), root + "/data",
+                                                                      root + "/exports", BREVOX_ASSETS_DIR));
+    GameContents& contents = e.gameContents();
+    auto owner = std::make_shared<int>(0);
+    int told = 0;
+    contents.watch(owner, [&] { ++told; });
+    std::int64_t now = 0;
+    auto until = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            e.frame(now += 16667);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    EXPECT_TRUE(contents.available());
+    contents.refresh();
+    EXPECT_EQ(contents.stage(), GameContents::Stage::Reading) << "the screen can say at once that it reads";
+    ASSERT_TRUE(until([&] { return contents.stage() == GameContents::Stage::Measured; }));
+    EXPECT_GE(told, 2) << "names first, then sizes and icons";
+    ASSERT_EQ(contents.inventory().items.size(), 5u);
+    EXPECT_TRUE(contents.inventory().items[0].measured);
+
+    std::optional<packs::Change> removed;
+    contents.remove("behavior_packs/MobsOld", false, [&](packs::Change c) { removed = c; });
+    ASSERT_TRUE(until([&] { return removed.has_value(); }));
+    ASSERT_EQ(removed->status, packs::Change::Status::Done) << removed->detail;
+    ASSERT_TRUE(until([&] { return contents.inventory().items.size() == 4; }));
+    ASSERT_EQ(contents.trash().size(), 1u);
+
+    std::optional<packs::Change> back;
+    contents.restore(removed->entry.id, [&](packs::Change c) { back = c; });
+    ASSERT_TRUE(until([&] { return back.has_value(); }));
+    EXPECT_EQ(back->status, packs::Change::Status::Done) << back->detail;
+    ASSERT_TRUE(until([&] { return contents.inventory().items.size() == 5; }));
+    EXPECT_TRUE(contents.trash().empty());
+
+    std::string file, why;
+    bool exported = false;
+    std::uint64_t lastDone = 0;
+    contents.exportWorld(
+        "minecraftWorlds/Castle1", [&](std::uint64_t d, std::uint64_t) { lastDone = d; },
+        [&](std::string f, std::string w) {
+            file = f;
+            why = w;
+            exported = true;
+        });
+    ASSERT_TRUE(until([&] { return exported; }));
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(file, root + "/exports/Castle.mcworld");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_GT(lastDone, 0u);
 }
 
 // --- the command line ----------------------------------------------------------------------------
