@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kRowDrag = 250;
 constexpr const char* kDefaultWorldPicture = "images/world_default.png";  // a drag of one row's height turns one page
 
 // A name from a pack or a world for a label: the label's bold marks cannot be opened or closed by
