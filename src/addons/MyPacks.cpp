@@ -13,8 +13,8 @@ namespace {
 
 constexpr const char* kDefaultWorldPicture = "images/world_default.png";  // a drag of one row's height turns one page
 
-// A name from a pack or a world for a label: the label's bold marks cannot be opened or closed by
-// it, and it is held apart from the words around it in a right-to-left language.
+// A name or a folder from a pack or a world for a label: the label's bold marks cannot be opened or
+// closed by it, it stays on one line, and no bidi control in it turns the words around it.
 std::string shownName(const std::string& name) {
     std::string r;
     for (const char c : name) {
@@ -22,6 +22,8 @@ std::string shownName(const std::string& name) {
             r += "\xE2\x80\xB9";  // ‹
         else if (c == '>')
             r += "\xE2\x80\xBA";  // ›
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            r += ' ';  // one line, whatever a folder's name holds
         else
             r += c;
     }
@@ -244,12 +246,12 @@ void MyPacks::render() {
         setLabel(row, "Details",
                  texts::format(world ? "mypacks.details.world" : "mypacks.details",
                                {texts::get(kindKey(item->kind)), texts::isolateLeftToRight(version), size}) +
-                     "  " + texts::isolateLeftToRight(item->folder));
+                     "  " + texts::isolateLeftToRight(shownName(item->folder)));
         std::vector<std::string> notes;
         if (!item->usedBy.empty()) notes.push_back(texts::format("mypacks.usedby", {joinNames(item->usedBy)}));
         if (!item->duplicateOf.empty())
             notes.push_back(texts::format(item->extra ? "mypacks.extra" : "mypacks.used",
-                                          {texts::isolateLeftToRight(item->duplicateOf)}));
+                                          {texts::isolateLeftToRight(shownName(item->duplicateOf))}));
         if (!item->missing.empty()) {
             std::string needs;
             for (const auto& m : item->missing)
@@ -359,9 +361,9 @@ void MyPacks::ExportWorlds() {
             },
             [this, name](std::string file, std::string why) {
                 if (!file.empty())
-                    say(texts::format("mypacks.exported", {name, texts::isolateLeftToRight(file)}), false);
+                    say(texts::format("mypacks.exported", {name, texts::isolateLeftToRight(shownName(file))}), false);
                 else
-                    say(texts::format("mypacks.exportfailed", {name, why}), false);
+                    say(texts::format("mypacks.exportfailed", {name, shownName(why)}), false);
             });
     }
     m_asking.clear();
@@ -420,8 +422,8 @@ void MyPacks::renderTrash() {
         if (r >= m_trash.size()) continue;
         const packs::TrashEntry& e = m_trash[r];
         setLabel(row, "Name",
-                 texts::format("mypacks.trash.line",
-                               {shownName(e.name), texts::get(kindKey(e.kind)), texts::isolateLeftToRight(e.folder)}));
+                 texts::format("mypacks.trash.line", {shownName(e.name), texts::get(kindKey(e.kind)),
+                                                      texts::isolateLeftToRight(shownName(e.folder))}));
         if (SceneObject* b = child(row, "Restore"); b && b->button())
             b->button()->name = texts::format("mypacks.restore.named", {shownName(e.name)});
     }
@@ -434,7 +436,8 @@ void MyPacks::Restore(int row) {
         if (c.status == packs::Change::Status::Done)
             say(texts::format("mypacks.restored", {shownName(e.name)}), false);
         else if (c.status == packs::Change::Status::Taken)
-            say(texts::format("mypacks.taken", {shownName(e.name), texts::isolateLeftToRight(e.folder)}), false);
+            say(texts::format("mypacks.taken", {shownName(e.name), texts::isolateLeftToRight(shownName(e.folder))}),
+                false);
         else
             say(texts::format("mypacks.restorefailed", {shownName(e.name)}), false);
         renderTrash();
