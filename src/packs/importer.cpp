@@ -255,7 +255,7 @@ FileOutcome Run::go(const std::string& path, const std::string& name) {
     } catch (const std::bad_alloc&) {
         m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, ENOMEM);
     } catch (const std::exception&) {
-        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, EIO);
+        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None);  // nothing known to say of it
     }
     // Refused as a whole: nothing was moved, and the outcome says nothing of single packs or worlds.
     if (m_out.refusal) {

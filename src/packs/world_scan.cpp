@@ -66,15 +66,6 @@ Refusal readSmall(const Archive& a, std::size_t index, std::size_t limit, std::s
 }
 
 // The packs a world carries: each folder of its behavior_packs/ and resource_packs/ with a manifest.
-// "ru_RU" for "ru_ru" or "RU_ru": the game's language codes, however a pack's file names spell them.
-std::string languageCode(const std::string& code) {
-    std::string r = lower(code);
-    const auto bar = r.find('_');
-    for (std::size_t i = bar == std::string::npos ? r.size() : bar + 1; i < r.size(); ++i)
-        r[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[i])));
-    return r;
-}
-
 void carried(const WorldFound& w, WorldItem& item) {
     const std::pair<const char*, PackKind> kinds[] = {{"behavior_packs/", PackKind::Behavior},
                                                       {"resource_packs/", PackKind::Resource}};

@@ -262,8 +262,6 @@ std::string sizeText(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-namespace {
-
 std::string nameIn(const std::vector<std::pair<std::string, std::string>>& localNames, const std::string& name,
                    const std::string& language) {
     static const std::pair<const char*, const char*> kGameLanguages[] = {
@@ -275,10 +273,11 @@ std::string nameIn(const std::vector<std::pair<std::string, std::string>>& local
         for (const auto& [code, text] : localNames)
             if (code == game && !text.empty()) return text;
     }
+    // Else en_US's, as the game falls back.
+    for (const auto& [code, text] : localNames)
+        if (code == "en_US" && !text.empty()) return text;
     return name;
 }
-
-}  // namespace
 
 std::string packName(const PackItem& p, const std::string& language) {
     return nameIn(p.localNames, p.name, language);

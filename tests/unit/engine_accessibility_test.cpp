@@ -184,6 +184,20 @@ TEST_F(AccessibleTreeTest, AnAnnouncingObjectIsSaidWhenItAppearsAndWhenItsTextCh
     EXPECT_NE(std::find(events.begin(), events.end(), "announce Saved"), events.end());
 }
 
+// The window's own notices (the file chooser missing or failing) are the engine's toast: in the tree
+// as a notification and said at once.
+TEST_F(AccessibleTreeTest, TheEnginesNoticeIsInTheTreeAndSaid) {
+    tree->update(nullptr);
+    bridge.said.clear();
+    const std::string notice = "The file chooser is not installed: drop a pack file onto the window instead.";
+    eng->showNotice(notice);
+    tree->update(nullptr);
+    tree->update(nullptr);
+    EXPECT_EQ(bridge.said, std::vector<std::string>{notice});
+    ASSERT_NE(tree->find(notice), nullptr);
+    EXPECT_EQ(tree->find(notice)->role, AccessibleRole::Notification);
+}
+
 TEST_F(AccessibleTreeTest, ACoverTakesTheWholeTreeAndItsControlPressesOnlyWhenReady) {
     int pressed = 0;
     tree->setCover(engine::AccessibleScene::Cover{"Test ad", "Close, not yet", false, [&] { ++pressed; }});

@@ -1,10 +1,13 @@
 // The one table of outcome words: what each damaged, hostile or unlucky file is refused for, worded in
 // every display language with no English detail left inside a translated sentence; counts worded as
 // counts; names shown as the game shows them and never able to forge a line.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
 #include "android_test_support.h"
+#include "packs/manifest.h"
 #include "packs/packs.h"
 #include "packs/world.h"
 #include "platform/incoming.h"
@@ -248,6 +251,18 @@ TEST(OutcomeTable, AWorldIsToldToUpdateTheGameOnlyWhereTheGameIsKnownOlder) {
               "needs Minecraft 1.10.0 or newer, and this game is older: update the game first");
 }
 
+// A name that holds the words' own placeholders is shown as written, never filled in.
+TEST(OutcomeTable, APlaceholderInANameIsNotFilledIn) {
+    packs::PackItem p;
+    p.result = packs::Result::Imported;
+    p.name = "{folder} {reason} {plural:a|b}";
+    p.version = "1.0.0";
+    p.folder = "resource_packs/x";
+    EXPECT_EQ(
+        packs::packWords(p, "en"),
+        "behaviour pack \xE2\x80\x9C{folder} {reason} {plural:a|b}\xE2\x80\x9D 1.0.0 imported into resource_packs/x");
+}
+
 // Names from a file are one line of plain text: formatting codes, line and paragraph separators, C1
 // controls and bidi controls never reach a card or a terminal, in pack names as in world names.
 TEST(ShownNames, DropWhatCouldBreakALineOrTurnTheWordsAround) {
@@ -339,6 +354,27 @@ TEST_F(OutcomeWordsTest, APackAWorldCarriesIsNamedByItsLangFilesToo) {
     EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "en"), "Glowing Lamps");
     EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "pt"), "L\xC3\xA2mpadas");
     EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "ar"), "Glowing Lamps");
+}
+
+// A pack already in the game folder is named by its lang files the same way; a FIFO or a link among
+// them is never read (nothing waits on it).
+TEST_F(OutcomeWordsTest, APackFolderOnDiskIsNamedByItsLangFiles) {
+    const std::string pack = game + "/resource_packs/lamps";
+    fs::create_directories(pack + "/texts");
+    writeText(pack + "/texts/en_US.lang", "pack.name=Glowing Lamps\n");
+    writeText(pack + "/texts/ru_ru.lang",
+              "pack.name=\xC2\xA7"
+              "aСветильники\n");
+    ASSERT_EQ(::mkfifo((pack + "/texts/es_ES.lang").c_str(), 0600), 0);
+    fs::create_symlink("/etc/passwd", pack + "/texts/pt_BR.lang");
+    auto names = packs::langNamesInFolder(pack, "pack.name");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::pair<std::string, std::string>>{{"en_US", "Glowing Lamps"}, {"ru_RU", "Светильники"}}));
+    EXPECT_EQ(packs::nameIn(names, "pack.name", "ru"), "Светильники");
+    EXPECT_EQ(packs::nameIn(names, "pack.name", "es"), "Glowing Lamps");
+    EXPECT_EQ(packs::nameIn({}, "pack.name", "es"), "pack.name");
+    EXPECT_TRUE(packs::langNamesInFolder(game + "/none", "pack.name").empty());
 }
 
 // The game's own script modules come with it: a pack that names them by UUID or by module name needs
