@@ -30,6 +30,15 @@ std::string shownName(const std::string& name) {
     return texts::withoutBidiControls(r);
 }
 
+// A pack named by its texts in the display language when it has them ("ru" takes "ru_RU"), else the
+// name the list gives (its English one).
+std::string nameInDisplayLanguage(const packs::GameItem& item) {
+    const std::string code = texts::languageCode();
+    for (const auto& [lang, text] : item.names)
+        if (lang.size() >= 2 && lang.compare(0, 2, code) == 0 && !text.empty()) return text;
+    return item.name;
+}
+
 const char* kindKey(packs::ItemKind k) {
     switch (k) {
         case packs::ItemKind::Behavior:
@@ -237,7 +246,7 @@ void MyPacks::render() {
         setShown(row, item != nullptr);
         if (!item) continue;
         const bool world = item->kind == packs::ItemKind::World;
-        const std::string name = shownName(item->name);
+        const std::string name = shownName(nameInDisplayLanguage(*item));
         setLabel(row, "Name", name);
         std::string version = item->version.empty() ? texts::get("mypacks.noversion") : item->version;
         if (world) version = item->minimumVersion.empty() ? texts::get("mypacks.noversion") : item->minimumVersion;

@@ -77,14 +77,6 @@ std::string firstLine(std::string text) {
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-// A manifest's name may be a key of the pack's texts ("pack.name"): the English text's line for it,
-// read as the importer reads it.
-std::string nameFromTexts(const std::string& folder, const std::string& key) {
-    std::string text;
-    if (!readSmall(folder + "/texts/en_US.lang", kMaxManifestBytes, text)) return {};
-    return langValue(text, key);
-}
-
 bool looksLikeKey(const std::string& name) {
     return name.find('.') != std::string::npos && name.find(' ') == std::string::npos && name.rfind("pack.", 0) == 0;
 }
@@ -107,9 +99,16 @@ GameItem readPack(const std::string& base, ItemKind kind, const std::string& par
         item.parsed = m.version;
         item.version = m.version.text();
         item.rawName = m.name;
-        if (looksLikeKey(m.name))
-            if (const std::string named = nameFromTexts(full, m.name); !named.empty())
-                item.rawName = safeText(named, 400);
+        if (looksLikeKey(m.name)) {
+            // The game's own rule: the player's language, else en_US.
+            item.names = langNamesInFolder(full, m.name);
+            const auto en =
+                std::find_if(item.names.begin(), item.names.end(), [](const auto& n) { return n.first == "en_US"; });
+            if (en != item.names.end())
+                item.rawName = en->second;
+            else if (!item.names.empty())
+                item.rawName = item.names.front().second;
+        }
     }
     item.name = plainLevelName(item.rawName);
     if (item.name.empty()) item.name = plainLevelName(folder);

@@ -32,6 +32,9 @@ struct GameItem {
     std::string name;     // for people: § codes left out, one line, bounded; the folder's name when
                           // the pack or world does not say
     std::string rawName;  // as written, § codes and all (bounded, valid UTF-8)
+    // Packs whose manifest names a key of their texts ("pack.name"): the name by the game's language
+    // code ("ru_RU"), for a screen in that language; `name` is the English one (en_US, else the first).
+    std::vector<std::pair<std::string, std::string>> names;
     std::string uuid;     // packs: lower case; empty when the manifest cannot be read
     std::string version;  // packs: "1.2.0"; worlds: the version last played with
     Version parsed;       // packs: the version, for comparing

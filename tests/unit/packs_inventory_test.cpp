@@ -125,6 +125,7 @@ protected:
         writeText(game + "/behavior_packs/MobsOld/manifest.json", manifest("Mobs", kMobs, {1, 0, 0}, "data"));
         writeText(game + "/resource_packs/Look/manifest.json", manifest("pack.name", kLook, {2, 0, 0}, "resources"));
         writeText(game + "/resource_packs/Look/texts/en_US.lang", "pack.name=Look of Mobs\t## the name\n");
+        writeText(game + "/resource_packs/Look/texts/ru_RU.lang", "pack.name=Облик мобов\n");
         writeText(game + "/resource_packs/.hidden-copy/manifest.json",
                   manifest("Hidden", kGone, {1, 0, 0}, "resources"));
         // A world that uses Mobs (and carries a pack of its own), and one that names a pack the game lacks.
@@ -188,6 +189,9 @@ TEST_F(InventoryTest, EachLineSaysWhatTheGameHoldsAndWhichWorldsUseWhat) {
     EXPECT_EQ(inv.items[3].minimumVersion, "1.20.30");
     EXPECT_EQ(inv.items[3].lastPlayed, 1767225600);
     EXPECT_EQ(packs::noteText(inv.items[1]), "duplicate of behavior_packs/Mobs (the game uses that one)");
+    const std::vector<std::pair<std::string, std::string>> names = {{"en_US", "Look of Mobs"},
+                                                                    {"ru_RU", "Облик мобов"}};
+    EXPECT_EQ(inv.items[2].names, names) << "a screen in Russian names it in Russian";
     EXPECT_EQ(packs::noteText(inv.items[4]), "needs " + kGone + " 1.0.0");
 }
 
