@@ -35,6 +35,10 @@ void InstallOutcome::describe(TypeBuilder<InstallOutcome>& t) {
     t.field("body", &InstallOutcome::body);
     t.field("closeText", &InstallOutcome::closeText);
     t.op("Close", &InstallOutcome::Close);
+    t.reset([] {
+        s_shown = 0;
+        s_shownDone = false;
+    });
 }
 
 // Told of every change of an outcome; costs nothing in the frames between.
@@ -52,11 +56,11 @@ void InstallOutcome::refresh() {
     }
     const bool done = latest.state == Handover::State::Done;
     // Changes of other things (an unlock, a user's own file) leave a card the user closed closed.
-    if (latest.state == Handover::State::Unknown || latest.serial < m_shown ||
-        (latest.serial == m_shown && done == m_shownDone))
+    if (latest.state == Handover::State::Unknown || latest.serial < s_shown ||
+        (latest.serial == s_shown && done == s_shownDone))
         return;
-    m_shown = latest.serial;
-    m_shownDone = done;
+    s_shown = latest.serial;
+    s_shownDone = done;
 
     if (title) {
         title->setText(done ? outcome::headline(latest.outcome) : texts::get("outcome.importing"));

@@ -40,6 +40,7 @@
 #include "host/render/scene_geometry.h"
 #include "host/single_instance.h"
 #include "host/window_accessibility.h"
+#include "host/window_frame.h"
 
 namespace host {
 
@@ -100,16 +101,9 @@ bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
 // Draws the scene and the ads over it into an image of that size, as the window of that size shows them.
 QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused,
                   int width, int height) {
-    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    const QRectF target(0, 0, img.width(), img.height());
-    renderer.draw(p, target, focused);
-    p.setClipRect(render::fittedArea(target));
-    p.setWorldTransform(render::sceneToDevice(target));
-    ads.draw(p, now);
-    p.end();
-    return img.convertToFormat(QImage::Format_RGB32);
+    WindowFrame frame;
+    frame.paint(nullptr, QSize(width, height), renderer, ads, now, focused);
+    return frame.image().convertToFormat(QImage::Format_RGB32);
 }
 
 class AppWindow final : public QRasterWindow, public standins::Presenter {
@@ -276,14 +270,14 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override {
+        // Drawn into an image first, so that the renderer can weigh each text against what is under
+        // it and lay its contrast plate, as it does in a screenshot.
         QPainter p(this);
-        const QRectF target(0, 0, width(), height());
-        m_renderer->draw(p, target, m_input->focused());
-        p.setClipRect(render::fittedArea(target));
-        p.setWorldTransform(render::sceneToDevice(target));
         const std::int64_t t = now();
-        m_ads.draw(p, t);
-        if (t < m_noticeUntil) drawNotice(p);
+        const QSize pixels = (QSizeF(size()) * devicePixelRatio()).toSize();
+        m_frame.paint(&p, pixels, *m_renderer, m_ads, t, m_input->focused(), [this, t](QPainter& over) {
+            if (t < m_noticeUntil) drawNotice(over);
+        });
         // The start-up benchmark times the process up to its first drawn frame.
         if (m_exitAfterFirstFrame && !m_exitQueued) {
             m_exitQueued = true;
@@ -409,6 +403,7 @@ private:
     std::unique_ptr<render::SceneRenderer> m_renderer;
     std::unique_ptr<InputRouter> m_input;
     AdOverlay m_ads;
+    WindowFrame m_frame;
     std::unique_ptr<engine::AccessibleScene> m_tree;
     std::unique_ptr<WindowAccessibility> m_accessibility;
     bool m_treeStale = true, m_treeListened = false;

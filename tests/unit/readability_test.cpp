@@ -4,6 +4,8 @@
 // (4.5:1, 3:1 for large text; 48 dp, 144 units at 3 px per dp on the 1080x1920 screen). The worst of
 // each is printed.
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/render/scene_geometry.h"
+#include "host/window_frame.h"
 #include "platform/registry.h"
 #include "shipped_scenes.h"
 
@@ -64,6 +67,16 @@ void show(engine::Scene& s, const Screen& screen) {
         for (SceneObject* p = o->parent(); p; p = p->parent()) p->setActive(true);
         o->setActive(true);
     }
+}
+
+// A frame drawn as the window draws it: onto a device that is no image of the renderer's (the window's
+// backing store), by way of the window's own frame.
+void drawAsTheWindow(host::render::SceneRenderer& renderer) {
+    static const host::AdOverlay noAds;
+    QPixmap window(1080, 1920);
+    QPainter p(&window);
+    host::WindowFrame frame;
+    frame.paint(&p, QSize(1080, 1920), renderer, noAds, 0, nullptr);
 }
 
 // Every screen of every shipped scene, each drawn once at that text scale before `see` looks at it.
@@ -136,7 +149,7 @@ TEST(Readability, EveryTextOfEveryScreenAndBackgroundReachesItsContrastAndEveryB
                         show(scene, screen);
                         const std::string where = "scene " + std::to_string(index) + ", " + screen.name + ", " +
                                                   backgrounds[bg] + (textScale > 1 ? ", at 200%" : "");
-                        renderer.renderImage(1080, 1920);
+                        drawAsTheWindow(renderer);
                         std::vector<SceneObject*> scrolling;
                         for (const auto& root : scene.roots())
                             for (const auto& top : root->children())
@@ -144,7 +157,7 @@ TEST(Readability, EveryTextOfEveryScreenAndBackgroundReachesItsContrastAndEveryB
                         for (int end = 0; end < (scrolling.empty() ? 1 : 2); ++end) {
                             if (end) {
                                 for (SceneObject* top : scrolling) top->scrolled = top->scrollRange;
-                                renderer.renderImage(1080, 1920);
+                                drawAsTheWindow(renderer);
                                 for (SceneObject* top : scrolling) top->scrolled = 0;
                             }
                             for (const auto& c : renderer.contrast()) {
@@ -366,6 +379,55 @@ TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheSc
     std::printf("at 200%%: the longest screen scrolls by %.0f units (%s)\n", longest, longestWhere.c_str());
     EXPECT_GT(pairs, 1000);
     EXPECT_GT(controls, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The window paints onto its backing store, not onto an image the renderer can read back: drawn
+// there directly, no text is weighed and no plate laid. Its frame draws through an image first, so
+// the add-on page's pink title on the orange gets its plate on the screen, at the window's own pixel
+// ratio, and the window shows exactly that image.
+TEST(Readability, TheWindowDrawsTheContrastPlatesTheChecksFind) {
+    host::render::ensureGuiApplication();
+    testing_support::forEveryShippedScene([](int index, engine::Engine& e) {
+        if (index != 2) return;
+        engine::Scene& scene = *e.scene();
+        SceneObject* entry = scene.find("Canvas/Entry");
+        ASSERT_NE(entry, nullptr);
+        show(scene, {"Canvas/Entry", {entry}});
+        host::render::SceneRenderer renderer(e);
+        const host::AdOverlay noAds;
+        auto plated = [&] {
+            int n = 0;
+            for (const auto& c : renderer.contrast()) {
+                EXPECT_GE(c.ratio, c.goal) << c.text;
+                if (c.before < c.goal && c.ratio >= c.goal) ++n;
+            }
+            return n;
+        };
+        for (double dpr : {1.0, 2.0}) {
+            SCOPED_TRACE("device pixel ratio " + std::to_string(dpr));
+            QPixmap window(QSize(540, 960) * dpr);
+            window.setDevicePixelRatio(dpr);
+            {
+                QPainter p(&window);
+                renderer.draw(p, QRectF(0, 0, 540, 960));
+            }
+            EXPECT_TRUE(renderer.contrast().empty()) << "a device that is no image cannot be read back";
+            host::WindowFrame frame;
+            {
+                QPainter p(&window);
+                frame.paint(&p, window.size(), renderer, noAds, 0, nullptr);
+            }
+            EXPECT_GT(plated(), 0) << "no text of the add-on page got its plate";
+            const QImage shown = window.toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = frame.image().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(shown.size(), drawn.size());
+            EXPECT_TRUE(shown == drawn) << "the window shows something else than the frame it drew";
+        }
+    });
 }
 
 }  // namespace
