@@ -47,9 +47,13 @@ void IncomingPack::Close() {
     setShown(panel, false);
 }
 
-void IncomingPack::show(const std::string& heading, const std::string& text) {
+void IncomingPack::show(const std::string& heading, const std::string& text, std::optional<Color> colour) {
     layOut(nullptr, {});
-    if (title) title->setText(heading);
+    if (title) {
+        title->setText(heading);
+        if (!m_themeColour) m_themeColour = title->color();
+        title->setColor(colour ? *colour : *m_themeColour);
+    }
     if (body) body->setText(text);
     setShown(panel, true);
 }
@@ -124,8 +128,10 @@ void IncomingPack::showOutcome() {
     // importer says, each sentence on a line of its own, then what to do in the game.
     std::string text = std::string(texts::rightToLeft() ? "\u200f" : "") + "<b>" + texts::isolateLeftToRight(m_shown) +
                        "</b>\n" + outcome::text(h.outcome, "\xE2\x80\xA2 ");
-    if (const std::string next = nextStep(h.outcome); !next.empty()) text += "\n\n" + next;
-    show(outcome::headline(h.outcome), text);
+    // When the game took nothing, what the user can do about the file instead.
+    const std::string next = nextStep(h.outcome);
+    text += "\n\n" + (next.empty() ? texts::get("incoming.refused.next") : next);
+    show(outcome::headline(h.outcome), text, outcome::headlineColour(h.outcome));
     // A world the game took is shown by its icon and name above the words.
     for (const packs::WorldItem& w : h.outcome.worlds)
         if (w.result == packs::Result::Imported) layOut(&w, h.gameFolder);

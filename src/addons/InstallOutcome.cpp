@@ -13,10 +13,7 @@ namespace {
 
 Color titleColour(const Handover& h) {
     if (h.state != Handover::State::Done) return {0.106f, 0.165f, 0.227f, 1};  // the app's ink
-    if (h.outcome.ok()) return {0.15f, 0.55f, 0.27f, 1};
-    for (const auto& p : h.outcome.packs)
-        if (p.result != packs::Result::Refused) return {0.85f, 0.45f, 0.05f, 1};  // partly
-    return {0.82f, 0.17f, 0.22f, 1};
+    return outcome::headlineColour(h.outcome);
 }
 
 // What the game made of each pack, then what to do in the game; when the game took nothing, how to

@@ -233,6 +233,15 @@ std::string headline(const packs::FileOutcome& o) {
     return texts::get(o.changedGame() ? "outcome.head.imported" : "outcome.head.already");
 }
 
+Color headlineColour(const packs::FileOutcome& o) {
+    if (o.ok()) return {0.15f, 0.55f, 0.27f, 1};
+    for (const auto& p : o.packs)
+        if (p.result != packs::Result::Refused) return {0.85f, 0.45f, 0.05f, 1};
+    for (const auto& w : o.worlds)
+        if (w.result != packs::Result::Refused) return {0.85f, 0.45f, 0.05f, 1};
+    return {0.82f, 0.17f, 0.22f, 1};
+}
+
 std::vector<std::string> lines(const packs::FileOutcome& o) {
     std::vector<std::string> out;
     if (o.refusal) out.push_back(reason(o.refusal));

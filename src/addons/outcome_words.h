@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "platform/pack_outcome.h"
+#include "platform/types.h"
 
 namespace outcome {
 
 // A short title for the whole file: "Imported into the game", "Not imported", ...
 std::string headline(const packs::FileOutcome& o);
+// The headline's colour, so that the cards tell apart at a glance what went in and what did not:
+// green when everything was taken (a world too), orange when only some of it, red when nothing.
+Color headlineColour(const packs::FileOutcome& o);
 // Why a file or a pack was refused: "the pack is zipped inside a second folder: zip its contents".
 std::string reason(const packs::Refusal& r);
 // One sentence for a pack, its missing dependencies after it.

@@ -133,7 +133,7 @@ constexpr TextEntry kTexts[] = {
 
     {"stage.locked.line", "{0}: ما زالت مقفلة."},
     {"stage.locked.title", "لم تُثبَّت بعد"},
-    {"stage.locked.text", "{0}: ما زالت مقفلة. افتح صفحتها واضغط «تنزيل» وشاهد فيديو قصيرًا، ثم اضغط «تثبيت»."},
+    {"stage.locked.text", "{0}: ما زالت مقفلة. افتح صفحتها واضغط «فتح وتنزيل» وشاهد فيديو قصيرًا، ثم اضغط «تثبيت»."},
     {"stage.locked.short", "مقفلة"},
     {"stage.missing.line", "{0}: مفتوحة، لكن ملفها ليس في التطبيق بعد."},
     {"stage.missing.title", "لم تُثبَّت بعد"},
@@ -189,10 +189,13 @@ constexpr TextEntry kTexts[] = {
     {"install.page.back", "العودة إلى الإضافة"},
     // The skins a user has, shown and kept.
     {"skins.unlocked", "مفتوح"},
+    {"skins.unlocked.caption", "{0} · مفتوح"},
     {"skin.hint.unlocked", "هذا السكن لك: احفظه في معرضك متى شئت دون مشاهدة فيديو."},
     {"skins.send.hint", "افتح سكنًا وسيظهر هنا زر لإرسال كل سكناتك إلى اللعبة في حزمة واحدة."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "التالي: نزّل الملف مرة أخرى من صفحة صاحبه، بإصدار مصنوع لهذه اللعبة، ثم افتحه هنا من جديد."},
     {"incoming.cannotopen", "\u200fتعذّر فتح الملف"},
     {"incoming.notpack",
      "\u200f«{0}» ليس ملف حزمة: يفتح \u2068Brevox\u2069 ملفات \u2066.mcpack\u2069 و\u2066.mcaddon\u2069 "

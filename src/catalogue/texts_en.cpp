@@ -149,7 +149,7 @@ constexpr TextEntry kTexts[] = {
     {"stage.locked.line", "{0} is still locked."},
     {"stage.locked.title", "Not installed yet"},
     {"stage.locked.text",
-     "{0} is still locked. Open its page, tap Download and watch a short video, then tap Install."},
+     "{0} is still locked. Open its page, tap Unlock and download and watch a short video, then tap Install."},
     {"stage.locked.short", "locked"},
     {"stage.missing.line", "{0} is unlocked, but its file is not in the app yet."},
     {"stage.missing.title", "Not installed yet"},
@@ -209,10 +209,13 @@ constexpr TextEntry kTexts[] = {
     {"install.page.back", "Back to the add-on"},
     // The skins a user has, shown and kept.
     {"skins.unlocked", "Unlocked"},
+    {"skins.unlocked.caption", "{0}\nUnlocked"},
     {"skin.hint.unlocked", "This skin is yours: save it to your gallery again at any time, no video needed."},
     {"skins.send.hint", "Unlock a skin and a button appears here to send all your skins to the game in one pack."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Next: get the file again from its author's page, in a version made for this game, and open it here again."},
     {"incoming.cannotopen", "Cannot open this file"},
     {"incoming.notpack", "{0} is not a pack file: Brevox opens .mcpack, .mcaddon, .mctemplate and .mcworld files."},
     {"incoming.unreadable", "{0} cannot be read."},

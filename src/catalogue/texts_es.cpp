@@ -139,7 +139,7 @@ constexpr TextEntry kTexts[] = {
     {"stage.locked.line", "{0} sigue bloqueado."},
     {"stage.locked.title", "Aún no instalado"},
     {"stage.locked.text",
-     "{0} sigue bloqueado. Abre su página, toca Descargar y mira un vídeo corto; después toca Instalar."},
+     "{0} sigue bloqueado. Abre su página, toca Desbloquear y descargar y mira un vídeo corto; después toca Instalar."},
     {"stage.locked.short", "bloqueado"},
     {"stage.missing.line", "{0} está desbloqueado, pero su archivo aún no está en la app."},
     {"stage.missing.title", "Aún no instalado"},
@@ -199,11 +199,15 @@ constexpr TextEntry kTexts[] = {
     {"install.page.back", "Volver al add-on"},
     // The skins a user has, shown and kept.
     {"skins.unlocked", "Desbloqueada"},
+    {"skins.unlocked.caption", "{0}\nDesbloqueada"},
     {"skin.hint.unlocked", "Esta skin es tuya: guárdala en tu galería cuando quieras, sin ver ningún vídeo."},
     {"skins.send.hint",
      "Desbloquea una skin y aquí aparecerá un botón para enviar todas tus skins al juego en un solo pack."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Siguiente: vuelve a descargar el archivo desde la página de su autor, en una versión hecha para este juego, y "
+     "ábrelo aquí otra vez."},
     {"incoming.cannotopen", "No se puede abrir el archivo"},
     {"incoming.notpack",
      "«{0}» no es un archivo de paquete: Brevox abre archivos .mcpack, .mcaddon, .mctemplate y .mcworld."},

@@ -140,7 +140,8 @@ constexpr TextEntry kTexts[] = {
     {"stage.locked.line", "{0} ainda está bloqueado."},
     {"stage.locked.title", "Ainda não instalado"},
     {"stage.locked.text",
-     "{0} ainda está bloqueado. Abra a página dele, toque em Baixar e assista a um vídeo curto; depois toque em "
+     "{0} ainda está bloqueado. Abra a página dele, toque em Desbloquear e baixar e assista a um vídeo curto; depois "
+     "toque em "
      "Instalar."},
     {"stage.locked.short", "bloqueado"},
     {"stage.missing.line", "{0} está desbloqueado, mas o arquivo ainda não está no app."},
@@ -201,11 +202,15 @@ constexpr TextEntry kTexts[] = {
     {"install.page.back", "Voltar ao add-on"},
     // The skins a user has, shown and kept.
     {"skins.unlocked", "Desbloqueada"},
+    {"skins.unlocked.caption", "{0}\nDesbloqueada"},
     {"skin.hint.unlocked", "Esta skin é sua: salve-a na galeria quando quiser, sem assistir a vídeo."},
     {"skins.send.hint",
      "Desbloqueie uma skin e aqui aparecerá um botão para enviar todas as suas skins ao jogo em um só pacote."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Próximo passo: baixe o arquivo de novo na página do autor, numa versão feita para este jogo, e abra-o aqui outra "
+     "vez."},
     {"incoming.cannotopen", "Não é possível abrir o arquivo"},
     {"incoming.notpack",
      "“{0}” não é um arquivo de pacote: o Brevox abre arquivos .mcpack, .mcaddon, .mctemplate e .mcworld."},

@@ -139,7 +139,8 @@ constexpr TextEntry kTexts[] = {
     {"stage.locked.line", "{0}: пока закрыт."},
     {"stage.locked.title", "Ещё не установлено"},
     {"stage.locked.text",
-     "{0}: пока закрыт. Откройте его страницу, нажмите «Скачать» и посмотрите короткий ролик, а затем нажмите "
+     "{0}: пока закрыт. Откройте его страницу, нажмите «Открыть и скачать» и посмотрите короткий ролик, а затем "
+     "нажмите "
      "«Установить»."},
     {"stage.locked.short", "закрыт"},
     {"stage.missing.line", "{0}: открыт, но файла в приложении ещё нет."},
@@ -200,10 +201,13 @@ constexpr TextEntry kTexts[] = {
     {"install.page.back", "К аддону"},
     // The skins a user has, shown and kept.
     {"skins.unlocked", "Открыт"},
+    {"skins.unlocked.caption", "{0}\nОткрыт"},
     {"skin.hint.unlocked", "Этот скин ваш: сохраняйте его в галерею когда угодно, без ролика."},
     {"skins.send.hint", "Откройте скин, и здесь появится кнопка, чтобы отправить все ваши скины в игру одним паком."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Что дальше: скачайте файл заново со страницы автора, в версии для этой игры, и откройте его здесь ещё раз."},
     {"incoming.cannotopen", "Не удаётся открыть файл"},
     {"incoming.notpack", "«{0}» — не файл пакета: Brevox открывает файлы .mcpack, .mcaddon, .mctemplate и .mcworld."},
     {"incoming.unreadable", "Файл «{0}» не удаётся прочитать."},

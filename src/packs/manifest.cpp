@@ -229,9 +229,14 @@ Refusal readManifest(std::string_view text, Manifest& m) {
     try {
         j = json::parse(clean);
     } catch (const json::exception& e) {
-        std::string what = e.what();
-        if (const auto at = what.find("parse error at "); at != std::string::npos) what = what.substr(at);
-        return {Why::ManifestUnreadable, safeText(what, 120), 0};
+        // Where the text stops being JSON, in the file's own terms: the parser's own words (the
+        // characters it last read, what it expected) mean nothing to the pack's user and run long.
+        const std::string what = e.what();
+        const auto at = what.find(" at line ");
+        const auto colon = at == std::string::npos ? at : what.find(':', at);
+        const std::string where =
+            colon == std::string::npos ? std::string() : " near" + what.substr(at + 3, colon - at - 3);
+        return {Why::ManifestUnreadable, "it is not valid JSON" + safeText(where, 40), 0};
     }
     if (!j.is_object()) return {Why::ManifestUnreadable, "it is not a JSON object", 0};
 

@@ -173,8 +173,12 @@ TEST_F(PacksTest, ManifestsTheGameRefusesAreRefusedWithTheirReason) {
         {text(moduleNoUuid), "its manifest.json lacks a valid modules.uuid"},
         {text(onlyUnknown), "its manifest.json has no module of a kind the game knows (\"shaders\")"},
         {text(skin3), "a skin pack needs format_version 1 or 2"},
-        {"{\"format_version\": 2, \"header\": ", "its manifest.json cannot be read (parse error at *"},
+        {"{\"format_version\": 2, \"header\": ",
+         "its manifest.json cannot be read (it is not valid JSON near line 1, column 33)"},
         {"[1, 2]", "its manifest.json cannot be read (it is not a JSON object)"},
+        // Where the parser stopped, not the characters it last read nor what it expected.
+        {"{\n  \"format_version\": 2,\n  { this is no key }\n}",
+         "its manifest.json cannot be read (it is not valid JSON near line 3, column 3)"},
     };
     for (const auto& [manifest, reason] : cases) {
         SCOPED_TRACE(reason);

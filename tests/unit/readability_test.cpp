@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/texts.h"
 #include "host/ad_overlay.h"
 #include "host/input_router.h"
 #include "host/render/gui.h"
@@ -428,6 +429,44 @@ TEST(Readability, TheWindowDrawsTheContrastPlatesTheChecksFind) {
             EXPECT_TRUE(shown == drawn) << "the window shows something else than the frame it drew";
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// An unlocked skin's caption (its name and "Unlocked") is drawn at its full size in every display
+// language: Arabic's lines are more than twice as tall as its letters, and two of them did not fit
+// the cell under the figure.
+TEST(Readability, AnUnlockedSkinsCaptionIsDrawnAtItsFullSizeInEveryLanguage) {
+    host::render::ensureGuiApplication();
+    for (const char* language : {"en", "ru", "es", "pt", "ar"}) {
+        SCOPED_TRACE(language);
+        testing_support::forEveryShippedScene(
+            [](int index, engine::Engine& e) {
+                if (index != 2) return;
+                engine::Scene& scene = *e.scene();
+                SceneObject* skins = scene.find("Canvas/Skins");
+                ASSERT_NE(skins, nullptr);
+                show(scene, {"Canvas/Skins", {skins}});
+                std::int64_t t = e.now();
+                for (int i = 0; i < 3; ++i) e.frame(t += 10'000);  // the screen marks what is unlocked
+                host::render::SceneRenderer renderer(e);
+                renderer.renderImage(1080, 1920);
+                for (int k = 1; k <= 9; ++k) {
+                    const SceneObject* name = scene.find("Canvas/Skins/Grid/Skin" + std::to_string(k) + "/Name");
+                    ASSERT_NE(name, nullptr);
+                    const auto fit = renderer.fitOf(*name->label());
+                    EXPECT_NE(name->label()->text(), texts::get("skin." + std::to_string(k))) << "not marked";
+                    EXPECT_TRUE(fit.fits) << name->label()->text();
+                    EXPECT_GE(fit.scale, 1.0) << name->label()->text();
+                }
+            },
+            1, language,
+            [](engine::Engine& e) {
+                for (int k = 1; k <= 9; ++k) e.prefs().setInt("Skin" + std::to_string(k), 1);
+            });
+    }
 }
 
 }  // namespace

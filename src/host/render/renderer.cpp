@@ -285,9 +285,17 @@ void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, 
     if (TextLabel* label = o.label(); label && !label->text().empty()) drawText(p, *label, rect);
 }
 
-void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRectF& rect, Color tintColor,
+void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRectF& box, Color tintColor,
                                 const QRectF& clip, float radius, bool outside) {
     const Picture& pic = outside ? filePicture(path) : picture(path);
+    // A picture of the user's (a world's icon) keeps its shape: it is drawn whole, as large as the
+    // rect holds it, in the rect's middle. The app's own pictures are made for their rects.
+    QRectF rect = box;
+    if (outside && !pic.image.isNull()) {
+        const double k = std::min(box.width() / pic.image.width(), box.height() / pic.image.height());
+        const QSizeF s(pic.image.width() * k, pic.image.height() * k);
+        rect = QRectF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height());
+    }
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
     if (radius > 0) p.setClipPath(rounded(rect, radius, p), Qt::IntersectClip);
