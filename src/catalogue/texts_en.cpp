@@ -24,6 +24,7 @@ constexpr TextEntry kTexts[] = {
     {"ok", "OK"},
     {"menu.openpack", "Open a pack file"},
     {"menu.exit", "Exit"},
+    {"menu.exit.again", "Tap again to quit"},
     {"back", "Back"},
 
     // Add-ons and an add-on's page.
@@ -136,7 +137,9 @@ constexpr TextEntry kTexts[] = {
      "1. Download: watch a short video to unlock it.\n2. Install: Minecraft opens and imports it.\n3. In the "
      "game, turn it on in a world's Resource Packs."},
     {"install.end",
-     "Tap Start and wait for the bar to fill. The button then says Install: tap it to see what to do next."},
+     "Tap Start and wait for the bar to fill. Then tap What to do next: it says where the add-on stands and how to "
+     "install it from its page."},
+    {"install.next", "What to do next"},
     {"setup.title", "Game setup"},
     {"setup.hint",
      "See where each of your packs stands: locked, downloaded or in Minecraft. Tap Start; when the bar is "

@@ -22,6 +22,7 @@ constexpr TextEntry kTexts[] = {
     {"ok", "Aceptar"},
     {"menu.openpack", "Abrir un archivo de paquete"},
     {"menu.exit", "Salir"},
+    {"menu.exit.again", "Toca otra vez para salir"},
     {"back", "Atrás"},
 
     {"catalogue.title", "Elige un add-on"},
@@ -127,8 +128,9 @@ constexpr TextEntry kTexts[] = {
      "1. Descargar: mira un vídeo corto para desbloquearlo.\n2. Instalar: Minecraft se abre y lo importa.\n3. En "
      "el juego, actívalo en los packs de recursos de un mundo."},
     {"install.end",
-     "Toca Empezar y espera a que la barra se llene. Entonces el botón dirá Instalar: tócalo para ver qué "
-     "hacer a continuación."},
+     "Toca Empezar y espera a que la barra se llene. Después toca Qué hacer ahora: verás en qué punto está el "
+     "complemento y cómo instalarlo desde su página."},
+    {"install.next", "Qué hacer ahora"},
     {"setup.title", "Configuración del juego"},
     {"setup.hint",
      "Mira en qué punto está cada uno de tus packs: bloqueado, descargado o ya en Minecraft. Toca Empezar "

@@ -22,6 +22,7 @@ constexpr TextEntry kTexts[] = {
     {"ok", "OK"},
     {"menu.openpack", "Abrir um arquivo de pacote"},
     {"menu.exit", "Sair"},
+    {"menu.exit.again", "Toque de novo para sair"},
     {"back", "Voltar"},
 
     {"catalogue.title", "Escolha um add-on"},
@@ -128,8 +129,9 @@ constexpr TextEntry kTexts[] = {
      "1. Baixar: assista a um vídeo curto para desbloqueá-lo.\n2. Instalar: o Minecraft abre e o importa.\n3. "
      "No jogo, ative-o nos pacotes de recursos de um mundo."},
     {"install.end",
-     "Toque em Começar e espere a barra encher. Então o botão vai mostrar Instale: toque nele para ver o "
-     "que fazer em seguida."},
+     "Toque em Começar e espere a barra encher. Depois toque em O que fazer agora: você verá em que ponto está o "
+     "complemento e como instalá-lo pela página dele."},
+    {"install.next", "O que fazer agora"},
     {"setup.title", "Configuração do jogo"},
     {"setup.hint",
      "Veja a situação de cada um dos seus pacotes: bloqueado, baixado ou já no Minecraft. Toque em Começar "

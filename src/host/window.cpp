@@ -189,7 +189,7 @@ public:
         m_app.engine->frame(t);
         m_input->observe();  // a dialog that opened in this frame is drawn with its focus
         m_ads.tick(t);
-        std::uint64_t state = m_ads.drawnState(t) * 31 + std::uint64_t(t < m_noticeUntil);
+        std::uint64_t state = m_ads.drawnState(t);
         if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
         state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
         // The app's own notice comes and goes on the engine's clock.
@@ -275,9 +275,7 @@ protected:
         QPainter p(this);
         const std::int64_t t = now();
         const QSize pixels = (QSizeF(size()) * devicePixelRatio()).toSize();
-        m_frame.paint(&p, pixels, *m_renderer, m_ads, t, m_input->focused(), [this, t](QPainter& over) {
-            if (t < m_noticeUntil) drawNotice(over);
-        });
+        m_frame.paint(&p, pixels, *m_renderer, m_ads, t, m_input->focused());
         // The start-up benchmark times the process up to its first drawn frame.
         if (m_exitAfterFirstFrame && !m_exitQueued) {
             m_exitQueued = true;
@@ -370,9 +368,10 @@ private:
         if (m_instance.pending()) QTimer::singleShot(20, this, [this] { takeLaterStarts(); });
     }
 
+    // The window's own notices (the file chooser's) are the app's notice, drawn and read out as
+    // every other.
     void showNotice(const std::string& text) {
-        m_notice = text;
-        m_noticeUntil = now() + 4'000'000;
+        if (m_app.engine) m_app.engine->showNotice(text);
     }
 
     template <class F>
@@ -382,20 +381,6 @@ private:
     std::int64_t now() const { return m_clock.isValid() ? m_clock.nsecsElapsed() / 1000 : 0; }
     QPointF toScene(QPointF windowPoint) const {
         return render::sceneToDevice(QRectF(0, 0, width(), height())).inverted().map(windowPoint);
-    }
-
-    void drawNotice(QPainter& p) {
-        const QRectF r(60, 120, render::kRefWidth - 120, 200);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
-        p.drawRoundedRect(r, 30, 30);
-        QFont f;
-        f.setFamilies({QStringLiteral("Noto Sans")});
-        f.setPixelSize(38);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r.adjusted(30, 10, -30, -10), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(m_notice));
     }
 
     CommonOptions m_options;
@@ -412,8 +397,6 @@ private:
     QProcess* m_chooser = nullptr;
     InstanceServer m_instance;
     std::unique_ptr<QSocketNotifier> m_instanceNotifier;
-    std::string m_notice;
-    std::int64_t m_noticeUntil = 0;
     const bool m_exitAfterFirstFrame = [] {
         const char* v = std::getenv("BREVOX_EXIT_AFTER_FIRST_FRAME");
         return v && std::string_view(v) == "1";

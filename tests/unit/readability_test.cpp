@@ -470,3 +470,34 @@ TEST(Readability, AnUnlockedSkinsCaptionIsDrawnAtItsFullSizeInEveryLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The app's notice (a link that did not open, the share address, the file chooser's trouble) answers
+// a press on the home screen: it stands clear of the buttons there that give one ("Share", "More
+// apps", "Open a pack file", "Exit"), on a plate nothing shows through.
+TEST(Readability, TheNoticeStandsClearOfTheHomeButtonsItAnswersOnASolidPlate) {
+    host::render::ensureGuiApplication();
+    testing_support::forEveryShippedScene([](int index, engine::Engine& e) {
+        if (index != 2) return;
+        engine::Scene& scene = *e.scene();
+        SceneObject* menu = scene.find("Canvas/Menu");
+        ASSERT_NE(menu, nullptr);
+        show(scene, {"Canvas/Menu", {menu}});
+        const QRectF notice = host::render::SceneRenderer::noticeRect();
+        for (const char* name : {"Share", "MoreApps", "OpenPack", "Exit"}) {
+            const SceneObject* b = scene.find(std::string("Canvas/Menu/") + name);
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_FALSE(host::render::rectOf(*b).intersects(notice)) << name << " is under the notice";
+        }
+        e.showNotice("Copied the address");
+        host::render::SceneRenderer renderer(e);
+        const QImage img = renderer.renderImage(1080, 1920);
+        // Inside the plate, left of where any text could be: the plate's own colour, nothing of the
+        // screen behind it.
+        const QColor c = img.pixelColor(int(notice.left()) + 20, int(notice.center().y()));
+        EXPECT_EQ(c, QColor(0x20, 0x20, 0x20)) << c.name().toStdString();
+    });
+}
+
+}  // namespace

@@ -230,16 +230,18 @@ void SceneRenderer::layOutTexts() {
                        [this](const TextLabel& l, double width, double s) { return extentAt(l, width, s); });
 }
 
-// The app's notice, as a phone shows a toast: low over the screen, above the banner.
+// The app's notice, as a phone shows a toast, on a solid plate: high on the screen where the app's own
+// toasts stand, clear of the buttons low on the home screen ("Open a pack file", "Exit") whose press
+// it may answer.
 void SceneRenderer::drawNotice(QPainter& p, const std::string& text) {
     if (!m_noticeLabel) m_noticeLabel = std::make_unique<SceneObject>("Notice", nullptr);
     TextLabel& label = m_noticeLabel->label() ? *m_noticeLabel->label() : m_noticeLabel->addLabel();
     if (label.text() != text) label.setText(text);
     label.fontSize = 40;
     label.setColor(Color{1, 1, 1, 1});
-    const QRectF box(70, 1440, kRefWidth - 140, 190);
+    const QRectF box = noticeRect();
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
+    p.setBrush(QColor(0x20, 0x20, 0x20));
     p.drawRoundedRect(box, 36, 36);
     drawText(p, label, box.adjusted(36, 16, -36, -16));
 }

@@ -65,6 +65,8 @@ public:
     };
     TextFit fitOf(const TextLabel& label) const;
     static double contrastRatio(QColor a, QColor b);
+    // Where the app's notice stands on the reference screen.
+    static QRectF noticeRect() { return QRectF(70, 150, 1080 - 140, 190); }
     static constexpr float kLargeText = 72;
 
     // The height and widest line a label's text takes across `width` at `scale` times its size, or at
