@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/accessible_scene.h"
 #include "host/render/scene_geometry.h"
 #include "platform/registry.h"
 
@@ -14,6 +15,13 @@ namespace {
 
 // The lowest a focused button may sit before its screen scrolls it up: the banner's top.
 constexpr double kReachableBottom = render::kRefHeight - render::kBannerHeight;
+
+// A dialog comes and goes by its own rule (its first button, then the focus back where it was), not
+// as a screen of its own.
+bool isDialogLayer(const engine::Scene& s, const SceneObject& o) {
+    return std::any_of(s.dialogs().begin(), s.dialogs().end(),
+                       [&](const engine::DialogLayer& d) { return d.layer == &o; });
+}
 
 bool takesDrag(const Component& c) {
     const TypeDesc* d = Registry::instance().find(c.typeName());
@@ -92,7 +100,8 @@ void InputRouter::observe() {
     std::string screenKey = std::to_string(reinterpret_cast<std::uintptr_t>(scene));
     for (const auto& root : scene->roots())
         for (const auto& panel : root->children())
-            if (panel->activeSelf() && !panel->announces && !panel->children().empty())
+            if (panel->activeSelf() && !panel->announces && !panel->children().empty() &&
+                !isDialogLayer(*scene, *panel))
                 screenKey += "|" + panel->name();
     if (screenKey != m_seenScreen) {
         m_seenScreen = screenKey;
@@ -300,7 +309,7 @@ void InputRouter::focusNext(bool backwards) {
     std::vector<SceneObject*> buttons;
     const QRectF screen(0, 0, render::kRefWidth, render::kRefHeight);
     render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
-        if (!o.button() || !scene->inTopLayer(o)) return;
+        if (!o.button() || !scene->inTopLayer(o) || engine::AccessibleScene::coveredByTwin(o)) return;
         // On a screen that scrolls, the buttons scrolled out of sight are on the way too.
         const SceneObject* top = render::screenOf(o);
         const double scrolled = top ? top->scrolled : 0, range = top ? top->scrollRange : 0;

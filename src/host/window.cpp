@@ -209,10 +209,12 @@ public:
             m_treeStale = false;
             // A full-screen ad covers the app: a screen reader reaches only its control.
             if (auto ad = m_ads.spoken(t))
-                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready, [this] {
+                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready,
+                                                                [this] {
                                                                     m_ads.confirm(now());
                                                                     update();
-                                                                }});
+                                                                },
+                                                                ad->readyNote});
             else
                 m_tree->setCover(std::nullopt);
             m_tree->update(m_input->focused());
