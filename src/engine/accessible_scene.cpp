@@ -364,14 +364,23 @@ void AccessibleScene::update(const SceneObject* focused) {
                 for (const auto& c : root->children())
                     if (c->activeSelf() && !c->announces && !c->children().empty()) screen += "|" + c->name();
     }
-    const bool newScreen = screen != m_screen;
-    m_screen = screen;
+    // Under a cover the screen behind waits: its title is said once the cover has gone.
+    const bool newScreen = !m_cover && screen != m_screen;
+    if (!m_cover) m_screen = screen;
 
     m_focusedId = 0;
     for (const AccessibleElement& e : m_elements)
         if (e.focused) m_focusedId = e.id;
     if (m_focusedId != focusBefore && m_focusedId && m_bridge) m_bridge->focusMoved(m_focusedId);
 
+    if (newScreen && !m_cover && !m_elements.empty() && m_scene && !m_scene->topDialog()) {
+        // The first text of a screen is its title, said before what the screen announces of its own.
+        for (const AccessibleElement& e : m_elements)
+            if (e.role == AccessibleRole::Text) {
+                announce(e.name, e.id);
+                break;
+            }
+    }
     // Announcing objects: said when they appear and whenever their texts change while shown.
     std::unordered_map<std::uint64_t, std::string> said;
     for (const AccessibleElement& e : m_elements) {
@@ -382,14 +391,6 @@ void AccessibleScene::update(const SceneObject* focused) {
         const bool announces = e.role == AccessibleRole::Notification || (o && o->announces);
         if (announces && (it == m_said.end() || it->second != text)) announce(text, e.id);
         said[e.id] = text;
-    }
-    if (newScreen && !m_cover && !m_elements.empty() && m_scene && !m_scene->topDialog()) {
-        // The first text of a screen is its title.
-        for (const AccessibleElement& e : m_elements)
-            if (e.role == AccessibleRole::Text) {
-                announce(e.name, e.id);
-                break;
-            }
     }
     // The one of a row just picked (a star): said with its state, as a phone's reader says "selected".
     for (const AccessibleElement& e : m_elements) {

@@ -23,6 +23,13 @@ bool isDialogLayer(const engine::Scene& s, const SceneObject& o) {
                        [&](const engine::DialogLayer& d) { return d.layer == &o; });
 }
 
+// A long text that scrolls in its place (the privacy policy) is a stop on Tab's way too, so that a
+// screen reader's user reaches it from the keyboard; Enter does nothing on it. One that is said when
+// it shows (an add-on's description) is heard already.
+bool readsByTab(const SceneObject& o) {
+    return o.label() && o.label()->scrolls && !o.announces && !o.label()->text().empty();
+}
+
 bool takesDrag(const Component& c) {
     const TypeDesc* d = Registry::instance().find(c.typeName());
     return d && d->wantsDrag;
@@ -299,7 +306,7 @@ void InputRouter::backKey() {
 const SceneObject* InputRouter::focused() const {
     if (!m_focusScene || m_engine.scene() != m_focusScene || m_focus.empty()) return nullptr;
     const SceneObject* o = m_focusScene->find(m_focus);
-    return o && o->button() && o->activeInHierarchy() && m_focusScene->inTopLayer(*o) ? o : nullptr;
+    return o && (o->button() || readsByTab(*o)) && o->activeInHierarchy() && m_focusScene->inTopLayer(*o) ? o : nullptr;
 }
 
 void InputRouter::focusNext(bool backwards) {
@@ -309,7 +316,8 @@ void InputRouter::focusNext(bool backwards) {
     std::vector<SceneObject*> buttons;
     const QRectF screen(0, 0, render::kRefWidth, render::kRefHeight);
     render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
-        if (!o.button() || !scene->inTopLayer(o) || engine::AccessibleScene::coveredByTwin(o)) return;
+        if (!(o.button() || readsByTab(o)) || !scene->inTopLayer(o) || engine::AccessibleScene::coveredByTwin(o))
+            return;
         // On a screen that scrolls, the buttons scrolled out of sight are on the way too.
         const SceneObject* top = render::screenOf(o);
         const double scrolled = top ? top->scrolled : 0, range = top ? top->scrollRange : 0;
@@ -348,7 +356,7 @@ bool InputRouter::focusObject(const SceneObject& o) {
 
 void InputRouter::pressFocused() {
     observe();
-    if (const SceneObject* o = focused()) {
+    if (const SceneObject* o = focused(); o && o->button()) {
         m_engine.queueInput([e = &m_engine] { e->setPointerDown(); });
         queueClick(m_focusScene, o->path(), m_engine.now());
     }

@@ -131,7 +131,7 @@ public:
             s.invalid = true;
             return s;
         }
-        if (e->role == AccessibleRole::Button) s.focusable = true;
+        if (e->role == AccessibleRole::Button || e->focused) s.focusable = true;
         s.focused = e->focused;
         // A star of a rating row: picked or not.
         s.checkable = e->selected;
