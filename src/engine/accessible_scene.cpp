@@ -397,7 +397,7 @@ void AccessibleScene::update(const SceneObject* focused) {
         if (!e.selected) continue;
         const bool was = std::any_of(before.begin(), before.end(),
                                      [&](const AccessibleElement& b) { return b.selected && b.name == e.name; });
-        if (!was) announce(e.description.empty() ? e.name : e.name + ", " + e.description, e.id);
+        if (!was) announce(e.description.empty() ? e.name : e.name + " " + e.description, e.id);
     }
     m_said = std::move(said);
 }

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QGuiApplication>
+#include <QTimer>
 #include <unordered_map>
 
 namespace host {
@@ -42,6 +43,11 @@ struct WindowAccessibility::Impl {
     QString announced;
     QAccessible::Id announcer = 0;
     QAccessibleInterface* announcerInterface();
+    // What one frame said, told at once when the frame is over: a screen reader reads the
+    // announcer's name when the event reaches it, so two names in one frame would be heard as one.
+    QStringList pending;
+    std::unique_ptr<QTimer> flush;
+    void tell();
 
     QAccessibleInterface* windowInterface() const { return QAccessible::queryAccessibleInterface(&window); }
     QAccessibleInterface* interfaceFor(std::uint64_t id);
@@ -252,8 +258,12 @@ QAccessibleInterface* WindowAccessibility::Impl::announcerInterface() {
 
 WindowAccessibility::WindowAccessibility(QWindow& window, engine::AccessibleScene& tree,
                                          std::function<QRectF(QRectF)> sceneToWindow)
-    : m_impl(std::make_unique<Impl>(Impl{window, tree, std::move(sceneToWindow), {}, {}, {}, {}, 0})) {
+    : m_impl(std::make_unique<Impl>(Impl{window, tree, std::move(sceneToWindow), {}, {}, {}, {}, 0, {}, {}})) {
     g_impl = m_impl.get();
+    m_impl->flush = std::make_unique<QTimer>();
+    m_impl->flush->setSingleShot(true);
+    m_impl->flush->setInterval(0);
+    QObject::connect(m_impl->flush.get(), &QTimer::timeout, [impl = m_impl.get()] { impl->tell(); });
     static bool installed = false;
     if (!installed) {
         installed = true;
@@ -326,22 +336,22 @@ void WindowAccessibility::focusMoved(std::uint64_t id) {
     }
 }
 
-void WindowAccessibility::announce(const std::string& text, std::uint64_t id) {
-    // A notification shows itself and tells its name: a screen reader says a notification that
-    // appears. Anything else (a screen's title, a dialog, a star picked) is said by the window's
-    // announcer, as a notification too.
-    QAccessibleInterface* iface = m_impl->interfaceFor(id);
-    const AccessibleElement* e = m_impl->element(id);
-    if (!iface || !e || e->role != AccessibleRole::Notification ||
-        QString::fromStdString(e->name) != QString::fromStdString(text)) {
-        const bool fresh = !m_impl->announcer;
-        m_impl->announced = QString::fromStdString(text);
-        iface = m_impl->announcerInterface();
-        if (fresh) send(m_impl->windowInterface(), QAccessible::ObjectReorder);
-    }
+void WindowAccessibility::announce(const std::string& text, std::uint64_t) {
+    // Everything said is told by the window's announcer, a notification that shows itself with its
+    // name: Orca speaks a notification that shows (not a text, a dialog or an alert of Qt's).
+    m_impl->pending.push_back(QString::fromStdString(text));
+    m_impl->flush->start();
+}
+
+void WindowAccessibility::Impl::tell() {
+    if (pending.isEmpty()) return;
+    const bool fresh = !announcer;
+    announced = pending.join(QStringLiteral(". "));
+    pending.clear();
+    QAccessibleInterface* iface = announcerInterface();
+    if (fresh) send(windowInterface(), QAccessible::ObjectReorder);
     send(iface, QAccessible::NameChanged);
     send(iface, QAccessible::ObjectShow);
-    send(iface, QAccessible::Alert);
 }
 
 }  // namespace host

@@ -215,7 +215,7 @@ TEST_F(StarRowTreeTest, EachStarIsOneElementAndThePickedOneIsSaidWithItsState) {
     EXPECT_TRUE(two->selected);
     EXPECT_EQ(tree.objectOf(two->id), lit2);
     EXPECT_FALSE(tree.find("1 star")->selected);
-    EXPECT_EQ(std::count(bridge.said.begin(), bridge.said.end(), "2 stars, picked"), 1);
+    EXPECT_EQ(std::count(bridge.said.begin(), bridge.said.end(), "2 stars picked"), 1);
 }
 
 }  // namespace
