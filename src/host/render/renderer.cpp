@@ -1,7 +1,9 @@
 #include "host/render/renderer.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QRawFont>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -621,6 +623,22 @@ double SceneRenderer::contrastRatio(QColor a, QColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The outline of a text's glyphs as laid out, from the layout's top left.
+const QPainterPath& SceneRenderer::outlineOf(TextEntry& e) {
+    if (e.outlineOf == e.layout.get()) return e.outline;
+    e.outline = QPainterPath();
+    for (int i = 0; i < e.layout->lineCount(); ++i)
+        for (const QGlyphRun& run : e.layout->lineAt(i).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < at.size(); ++g)
+                e.outline.addPath(font.pathForGlyph(glyphs[g]).translated(at[g]));
+        }
+    e.outlineOf = e.layout.get();
+    return e.outline;
+}
+
 void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) {
     const QColor c = toQColor(label.color());
     if (c.alpha() == 0) return;
@@ -641,9 +659,11 @@ void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) 
             choice.color = c.rgba(), choice.goal = tc.goal, choice.under = under, choice.alpha = 0;
             choice.before = choice.ratio = worstRatio(c, under);
             if (choice.ratio < tc.goal + 0.1) {
-                // A plate of the colour that stands furthest from the text's, just dense enough.
+                // A plate of the colour that stands furthest from the text's, just dense enough; a
+                // large text (a title) gets an outline of that colour round its glyphs instead, as
+                // the game's own titles have, so that its picture still shows around it.
                 QColor plate = plateBase(c);
-                for (int a = 96; a <= 255; a += 16) {
+                for (int a = outlined(label) ? 255 : 96; a <= 255; a += 16) {
                     plate.setAlpha(std::min(a, 255));
                     choice.ratio = worstRatio(c, under, plate);
                     if (choice.ratio >= tc.goal + 0.1) break;
@@ -652,7 +672,14 @@ void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) 
             }
         }
         tc.before = choice.before, tc.ratio = choice.ratio;
-        if (choice.alpha > 0) {
+        if (choice.alpha > 0 && outlined(label)) {
+            QColor ring = plateBase(c);
+            const double width = label.fontSize * e.scale * 0.16;
+            p.save();
+            p.translate(rect.left(), top);
+            p.strokePath(outlineOf(e), QPen(ring, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.restore();
+        } else if (choice.alpha > 0) {
             QColor plate = plateBase(c);
             plate.setAlpha(choice.alpha);
             const double pad = label.fontSize * 0.2;

@@ -3,6 +3,7 @@
 // through the same code, so what a script photographs is what a person sees.
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <cstdint>
 #include <map>
@@ -107,6 +108,10 @@ private:
             std::uint64_t usedAt = 0;
         };
         std::map<int, LinePicture> lines;
+        // The outline of its glyphs, for a large text whose contrast is made by an outline rather
+        // than a plate; made once for the layout it was taken from.
+        QPainterPath outline;
+        const QTextLayout* outlineOf = nullptr;
         double lineScale = 0;  // the device scale and the colour they were drawn at
         QRgb lineColor = 0;
     };
@@ -127,6 +132,9 @@ private:
     void drawScrollBar(QPainter& p, const SceneObject& screen);
     static constexpr double kScrollBarWidth = 16, kScrollBarInset = 14;
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
+    // A large text that does not scroll gets its contrast from an outline round its glyphs.
+    static bool outlined(const TextLabel& label) { return label.fontSize >= kLargeText && !label.scrolls; }
+    const QPainterPath& outlineOf(TextEntry& e);
     TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);
     const Picture& picture(const std::string& path);
     const Picture& filePicture(const std::string& path);
