@@ -233,13 +233,16 @@ std::string headline(const packs::FileOutcome& o) {
     return texts::get(o.changedGame() ? "outcome.head.imported" : "outcome.head.already");
 }
 
+// Each reads at 4.5:1 and more on the card's white.
 Color headlineColour(const packs::FileOutcome& o) {
-    if (o.ok()) return {0.15f, 0.55f, 0.27f, 1};
+    const Color taken{27 / 255.f, 122 / 255.f, 58 / 255.f, 1}, partly{179 / 255.f, 92 / 255.f, 0, 1},
+        refused{209 / 255.f, 43 / 255.f, 56 / 255.f, 1};
+    if (o.ok()) return taken;
     for (const auto& p : o.packs)
-        if (p.result != packs::Result::Refused) return {0.85f, 0.45f, 0.05f, 1};
+        if (p.result != packs::Result::Refused) return partly;
     for (const auto& w : o.worlds)
-        if (w.result != packs::Result::Refused) return {0.85f, 0.45f, 0.05f, 1};
-    return {0.82f, 0.17f, 0.22f, 1};
+        if (w.result != packs::Result::Refused) return partly;
+    return refused;
 }
 
 std::vector<std::string> lines(const packs::FileOutcome& o) {

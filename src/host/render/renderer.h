@@ -132,8 +132,11 @@ private:
     void drawScrollBar(QPainter& p, const SceneObject& screen);
     static constexpr double kScrollBarWidth = 16, kScrollBarInset = 14;
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
-    // A large text that does not scroll gets its contrast from an outline round its glyphs.
-    static bool outlined(const TextLabel& label) { return label.fontSize >= kLargeText && !label.scrolls; }
+    // A large text (or a bold heading of 56 units, 18.7 dp, and more) that does not scroll gets its
+    // contrast from an outline round its glyphs.
+    static bool outlined(const TextLabel& label) {
+        return (label.fontSize >= kLargeText || (label.bold && label.fontSize >= 56)) && !label.scrolls;
+    }
     const QPainterPath& outlineOf(TextEntry& e);
     TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);
     const Picture& picture(const std::string& path);
