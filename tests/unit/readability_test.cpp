@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/texts.h"
+#include "engine/accessible_scene.h"
 #include "host/ad_overlay.h"
 #include "host/input_router.h"
 #include "host/render/gui.h"
@@ -498,6 +499,45 @@ TEST(Readability, TheNoticeStandsClearOfTheHomeButtonsItAnswersOnASolidPlate) {
         const QColor c = img.pixelColor(int(notice.left()) + 20, int(notice.center().y()));
         EXPECT_EQ(c, QColor(0x20, 0x20, 0x20)) << c.name().toStdString();
     });
+}
+
+}  // namespace
+
+namespace {
+
+// What a screen reader is told of where each element lies is where it is drawn (and where a tap
+// lands on it), on every screen and dialog, the rating prompts among them.
+TEST(Readability, EveryElementOfTheAccessibleTreeLiesWhereItIsDrawn) {
+    host::render::ensureGuiApplication();
+    int checked = 0;
+    for (float textScale : {1.f, 2.f})
+        testing_support::forEveryShippedScene(
+            [&](int index, engine::Engine& e) {
+                engine::Scene& scene = *e.scene();
+                host::render::SceneRenderer renderer(e);
+                for (const Screen& screen : screensOf(scene)) {
+                    show(scene, screen);
+                    renderer.renderImage(1080, 1920);  // at 200%, the boxes grown for their texts
+                    engine::AccessibleScene tree(e);
+                    tree.update(nullptr);
+                    for (const AccessibleElement& el : tree.elements()) {
+                        const SceneObject* o = tree.objectOf(el.id);
+                        if (!o) continue;
+                        const QRectF drawn = host::render::rectOf(*o);
+                        const QRectF told(el.bounds.x, el.bounds.y, el.bounds.width, el.bounds.height);
+                        ++checked;
+                        EXPECT_LT((drawn.topLeft() - told.topLeft()).manhattanLength() +
+                                      std::abs(drawn.width() - told.width()) + std::abs(drawn.height() - told.height()),
+                                  2.0)
+                            << "at " << textScale * 100 << "%, scene " << index << ", " << screen.name << ": "
+                            << o->path() << " drawn at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                            << drawn.height() << ", told at " << told.x() << "," << told.y() << " " << told.width()
+                            << "x" << told.height();
+                    }
+                }
+            },
+            textScale);
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace
