@@ -199,7 +199,6 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "العودة إلى السكنات"},
     {"install.page.back", "العودة إلى الإضافة"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "مفتوح"},
     {"skins.unlocked.caption", "{0} · مفتوح"},
     {"skin.hint.unlocked", "هذا السكن لك: احفظه في معرضك متى شئت دون مشاهدة فيديو."},
     {"skins.send.hint", "افتح سكنًا وسيظهر هنا زر لإرسال كل سكناتك إلى اللعبة في حزمة واحدة."},

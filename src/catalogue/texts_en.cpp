@@ -220,7 +220,6 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "Back to the skins"},
     {"install.page.back", "Back to the add-on"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Unlocked"},
     {"skins.unlocked.caption", "{0}\nUnlocked"},
     {"skin.hint.unlocked", "This skin is yours: save it to your gallery again at any time, no video needed."},
     {"skins.send.hint", "Unlock a skin and a button appears here to send all your skins to the game in one pack."},

@@ -209,7 +209,6 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "Volver a las skins"},
     {"install.page.back", "Volver al add-on"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Desbloqueada"},
     {"skins.unlocked.caption", "{0}\nDesbloqueada"},
     {"skin.hint.unlocked", "Esta skin es tuya: guárdala en tu galería cuando quieras, sin ver ningún vídeo."},
     {"skins.send.hint",

@@ -212,7 +212,6 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "Voltar às skins"},
     {"install.page.back", "Voltar ao add-on"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Desbloqueada"},
     {"skins.unlocked.caption", "{0}\nDesbloqueada"},
     {"skin.hint.unlocked", "Esta skin é sua: salve-a na galeria quando quiser, sem assistir a vídeo."},
     {"skins.send.hint",

@@ -211,7 +211,6 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "К скинам"},
     {"install.page.back", "К аддону"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Открыт"},
     {"skins.unlocked.caption", "{0}\nОткрыт"},
     {"skin.hint.unlocked", "Этот скин ваш: сохраняйте его в галерею когда угодно, без ролика."},
     {"skins.send.hint", "Откройте скин, и здесь появится кнопка, чтобы отправить все ваши скины в игру одним паком."},
