@@ -4,6 +4,7 @@
 // or why the file was refused, in the display language. Where the platform cannot tell (a phone,
 // where the game imports out of the app's sight), nothing is shown.
 #include <cstdint>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/registry.h"
@@ -19,6 +20,9 @@ public:
     TextLabel* closeText = nullptr;
 
     void onSceneStart() override;
+    void onFrame() override;
+    // OK once the outcome is shown; while the import runs, Cancel: it stops with the game folder as
+    // it was, and the card then says so.
     void Close();
 
 private:
@@ -27,4 +31,5 @@ private:
     // scene, so a card closed once does not come back when the main scene loads again.
     static inline std::uint64_t s_shown = 0;
     static inline bool s_shownDone = false;
+    std::string m_progress;  // the progress shown while the import runs
 };

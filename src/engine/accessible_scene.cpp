@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "../platform/registry.h"
+#include "../platform/text_forms.h"
+#include "scene_space.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kRefWidth = 1080, kRefHeight = 1920;
 constexpr std::uint64_t kCoverId = 0x636F766572ull;  // the cover's dialog; its control is the next id
 
 std::uint64_t idOf(const Scene& scene, const SceneObject& o) {
@@ -27,18 +28,8 @@ bool hasArabic(const std::string& text) {
 }
 
 std::string withoutMarks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, 3, "<b>") == 0) {
-            i += 3;
-        } else if (text.compare(i, 4, "</b>") == 0) {
-            i += 4;
-        } else {
-            out.push_back(text[i] == '\n' ? ' ' : text[i]);
-            ++i;
-        }
-    }
+    // What the label shows: a name from outside that holds "<b>" reads as written.
+    const std::string out = withoutMarkup(text, ' ');
     // Trim and fold runs of spaces.
     std::string folded;
     for (char c : out) {
@@ -113,24 +104,25 @@ struct Walker {
         return index;
     }
 
-    void walk(SceneObject& o, int parent, float pcx, float pcy, bool mirrored) {
-        if (!o.activeSelf()) return;
-        mirrored = mirrored || o.rightToLeft;
-        const Vec3 p = o.localPosition();
-        const float cx = pcx + (mirrored ? -p.x : p.x), cy = pcy - p.y - o.scrollShift();
+    // One element per object worth reading, placed by the scene's one placement walk.
+    std::vector<int> parents;  // the element each entered object's children hang under
+
+    bool enter(SceneObject& o, const SceneRect& r) {
+        const int parent = parents.back();
+        parents.push_back(parent);
         // Whatever lies entirely off the screen is not shown, unless its screen scrolls it into view.
-        const SceneObject* screen = &o;
-        while (screen->parent() && screen->parent()->parent()) screen = screen->parent();
-        const float above = screen->scrolled, below = screen->scrollRange - screen->scrolled;
-        if (cx + o.size.x / 2 <= 0 || cx - o.size.x / 2 >= kRefWidth || cy + o.size.y / 2 <= -above ||
-            cy - o.size.y / 2 >= kRefHeight + below)
-            if (o.children().empty()) return;
+        const SceneObject* screen = screenOf(o);
+        const double above = screen ? shownScroll(*screen) : 0;
+        const double below = screen ? screen->scrollRange - above : 0;
+        if (r.right() <= 0 || r.left() >= kRefWidth || r.bottom() <= -above || r.top() >= kRefHeight + below)
+            if (o.children().empty()) return false;
+        const float cx = float(r.center().x), cy = float(r.center().y);
         int here = parent;
         bool descend = true;
         const bool isDialog = &o == dialog || std::any_of(scene.dialogs().begin(), scene.dialogs().end(),
                                                           [&](const DialogLayer& d) { return d.layer == &o; });
         if (o.button() && AccessibleScene::coveredByTwin(o)) {
-            return;
+            return false;  // the button drawn over it stands for it
         } else if (o.button()) {
             here = add(o, parent, AccessibleRole::Button,
                        o.button()->name.empty() ? AccessibleScene::textsOf(o) : o.button()->name, cx, cy);
@@ -152,7 +144,12 @@ struct Walker {
                 collectTexts(o, texts);
                 elements[std::size_t(here)].name =
                     texts.empty() ? std::string() : AccessibleScene::withoutBidiMarks(texts.front());
+                elements[std::size_t(here)].scrolls = screen && screen->scrollRange > 0;
             }
+        } else if (&o == screen && o.scrollRange > 0) {
+            // A screen grown taller than the display: a list a reader can scroll, holding what it shows.
+            here = add(o, parent, AccessibleRole::List, std::string(), cx, cy);
+            elements[std::size_t(here)].scrolls = true;
         } else if (const TextLabel* l = o.label(); l && readable(*l)) {
             // A text that scrolls is still one text: a screen reader reads it whole.
             here = add(o, parent, AccessibleRole::Text, withoutMarks(l->text()), cx, cy);
@@ -161,8 +158,15 @@ struct Walker {
         } else if (takesDrag(o) && !o.children().empty()) {
             here = add(o, parent, AccessibleRole::List, std::string(), cx, cy);
         }
-        if (descend)
-            for (const auto& c : o.children()) walk(*c, here, cx, cy, mirrored);
+        parents.back() = here;
+        return descend;
+    }
+    void leave(SceneObject&) { parents.pop_back(); }
+    void walk(SceneObject& o) {
+        parents = {-1};
+        auto in = [this](SceneObject& x, const SceneRect& r) { return enter(x, r); };
+        auto out = [this](SceneObject& x) { leave(x); };
+        walkShownFrom(o, in, out);
     }
 };
 
@@ -173,6 +177,7 @@ bool sameTree(const std::vector<AccessibleElement>& a, const std::vector<Accessi
         if (x.id != y.id || x.parent != y.parent || x.role != y.role || x.name != y.name ||
             x.description != y.description || x.focused != y.focused || x.locked != y.locked ||
             x.selected != y.selected || x.unavailable != y.unavailable || x.offScreen != y.offScreen ||
+            x.scrolls != y.scrolls ||
             x.bounds.x != y.bounds.x || x.bounds.y != y.bounds.y || x.bounds.width != y.bounds.width ||
             x.bounds.height != y.bounds.height)
             return false;
@@ -272,7 +277,17 @@ bool AccessibleScene::press(std::uint64_t id) {
 
 bool AccessibleScene::focus(std::uint64_t id) {
     SceneObject* o = objectOf(id);
-    return o && o->button() && m_focusHandler && m_focusHandler(*o);
+    if (!o) return false;
+    if (o->button()) return m_focusHandler && m_focusHandler(*o);
+    return m_showHandler && m_showHandler(*o);
+}
+
+bool AccessibleScene::scroll(std::uint64_t id, bool forward) {
+    const int i = indexOf(id);
+    SceneObject* o = objectOf(id);
+    if (!o || !m_elements[std::size_t(i)].scrolls || !m_pageHandler) return false;
+    SceneObject* screen = screenOf(*o);
+    return screen && m_pageHandler(*screen, forward);
 }
 
 void AccessibleScene::announce(const std::string& raw, std::uint64_t id) {
@@ -293,7 +308,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         d.id = kCoverId;
         d.role = AccessibleRole::Dialog;
         d.name = m_cover->title;
-        d.bounds = {0, 0, kRefWidth, kRefHeight};
+        d.bounds = {0, 0, float(kRefWidth), float(kRefHeight)};
         d.children = {1};
         AccessibleElement b;
         b.id = kCoverId + 1;
@@ -302,7 +317,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         b.name = m_cover->control;
         b.unavailable = !m_cover->ready;
         b.focused = true;  // the one control, which Enter and Escape reach: a screen reader starts there
-        b.bounds = {kRefWidth - 200, 40, 160, 160};
+        b.bounds = {float(kRefWidth) - 200, 40, 160, 160};
         m_elements = {d, b};
         m_objects = {nullptr, nullptr};
         m_index = {{d.id, 0}, {b.id, 1}};
@@ -310,22 +325,12 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
     }
     if (!m_scene) return;
     const DialogLayer* top = m_scene->topDialog();
-    Walker w{*m_scene, m_elements, m_objects, focused, top ? top->layer : nullptr};
+    Walker w{*m_scene, m_elements, m_objects, focused, top ? top->layer : nullptr, {}};
     if (top) {
         // Only the open dialog is reachable, as for keys and touch: it is the tree's one branch.
-        float cx = kRefWidth / 2, cy = kRefHeight / 2;
-        std::vector<const SceneObject*> chain;
-        for (const SceneObject* p = top->layer->parent(); p; p = p->parent()) chain.push_back(p);
-        bool mirrored = false;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            mirrored = mirrored || (*it)->rightToLeft;
-            const Vec3 p = (*it)->localPosition();
-            cx += mirrored ? -p.x : p.x;
-            cy -= p.y + (*it)->scrollShift();
-        }
-        w.walk(*top->layer, -1, cx, cy, mirrored);
+        w.walk(*top->layer);
     } else {
-        for (const auto& root : m_scene->roots()) w.walk(*root, -1, kRefWidth / 2, kRefHeight / 2, false);
+        for (const auto& root : m_scene->roots()) w.walk(*root);
     }
     // The engine's notice is a toast over whatever is shown.
     if (const std::string* notice = m_engine.notice()) {
@@ -333,7 +338,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         e.id = 0x6E6F74696365ull;  // stands for no scene object
         e.role = AccessibleRole::Notification;
         e.name = withoutBidiMarks(withoutMarks(*notice));
-        e.bounds = {70, 1440, kRefWidth - 140, 190};
+        e.bounds = {70, 150, float(kRefWidth) - 140, 190};  // as drawn at the default text size
         e.rightToLeft = hasArabic(e.name);
         m_elements.push_back(std::move(e));
         m_objects.push_back(nullptr);

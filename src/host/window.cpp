@@ -31,10 +31,10 @@
 
 #include "catalogue/texts.h"
 #include "engine/accessible_scene.h"
+#include "engine/input_router.h"
 #include "engine/local_incoming.h"
 #include "host/ad_overlay.h"
 #include "host/desktop_links.h"
-#include "host/input_router.h"
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/render/scene_geometry.h"
@@ -64,9 +64,9 @@ bool openOnDesktop(const std::string& link) {
 }
 
 // The keys of the window: Escape (or a phone's Back) is the back key, Tab and the arrows move the
-// focus, Enter presses, Page Down and Page Up scroll. A full-screen ad takes Escape and Enter first. False for any
-// other key.
-bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
+// focus, Enter presses, Page Down and Page Up scroll, End and Home go all the way. A full-screen ad
+// takes Escape and Enter first. False for any other key.
+bool applyKey(AdOverlay& ads, engine::InputRouter& input, int key, std::int64_t now) {
     switch (key) {
         case Qt::Key_Escape:
         case Qt::Key_Back:
@@ -92,6 +92,11 @@ bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
         case Qt::Key_PageDown:
         case Qt::Key_PageUp:
             if (!ads.fullScreenShown()) input.page(key == Qt::Key_PageDown);
+            return true;
+        // All the way down or up.
+        case Qt::Key_End:
+        case Qt::Key_Home:
+            if (!ads.fullScreenShown()) input.toEnd(key == Qt::Key_End);
             return true;
         default:
             return false;
@@ -155,13 +160,26 @@ public:
         m_ads.setControl(m_app.ads);
         e.localIncoming().setChooser([this] { openChooser(); });
         m_renderer = std::make_unique<render::SceneRenderer>(e);
-        m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
+        m_input =
+            std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
+        m_input->setLayOut([this] { m_renderer->layOutTexts(); });
         m_tree = std::make_unique<engine::AccessibleScene>(e);
         m_tree->setFocusHandler([this](const SceneObject& o) {
             const bool moved = m_input->focusObject(o);
             if (moved) update();
             return moved;
         });
+        m_tree->setScrollHandlers(
+            [this](const SceneObject& o) {
+                const bool shown = m_input->showObject(o);
+                if (shown) update();
+                return shown;
+            },
+            [this](SceneObject& screen, bool forward) {
+                const bool moved = m_input->scrollPage(screen, forward);
+                if (moved) update();
+                return moved;
+            });
         m_accessibility = std::make_unique<WindowAccessibility>(*this, *m_tree, [this](QRectF r) {
             return render::sceneToDevice(QRectF(0, 0, width(), height())).mapRect(r);
         });
@@ -289,16 +307,16 @@ protected:
         if (e->button() != Qt::LeftButton) return;
         const QPointF pt = toScene(e->position());
         if (m_ads.press(pt, now())) return;
-        m_input->press(pt);
+        m_input->press(render::toScene(pt));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (e->buttons() & Qt::LeftButton) m_input->move(toScene(e->position()));
+        if (e->buttons() & Qt::LeftButton) m_input->move(render::toScene(toScene(e->position())));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         const QPointF pt = toScene(e->position());
         if (m_ads.release(pt, now())) return;
-        m_input->release(pt);
+        m_input->release(render::toScene(pt));
         // A tap moves a screen reader's focus to what it pressed, before the press takes effect.
         const SceneObject* tapped = m_input->takeTapped();
         if (tapped && WindowAccessibility::active())
@@ -306,7 +324,7 @@ protected:
     }
     void wheelEvent(QWheelEvent* e) override {
         // A wheel notch scrolls like a short upward drag when turned towards the user.
-        m_input->wheel(toScene(e->position()), -e->angleDelta().y());
+        m_input->wheel(render::toScene(toScene(e->position())), -e->angleDelta().y());
     }
 
     void keyPressEvent(QKeyEvent* e) override {
@@ -327,7 +345,7 @@ private:
         if (m_chooser) return;  // one chooser at a time
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
         if (!QFileInfo(program).isExecutable()) {
-            showNotice(texts::get("chooser.missing"));
+            m_app.engine->showNotice(texts::get("chooser.missing"));
             return;
         }
         m_chooser = new QProcess(this);
@@ -343,7 +361,7 @@ private:
             if (err != QProcess::FailedToStart) return;
             m_chooser->deleteLater();
             m_chooser = nullptr;
-            showNotice(texts::get("chooser.failed"));
+            m_app.engine->showNotice(texts::get("chooser.failed"));
         });
         m_chooser->start(program, {});
     }
@@ -370,12 +388,6 @@ private:
         if (m_instance.pending()) QTimer::singleShot(20, this, [this] { takeLaterStarts(); });
     }
 
-    // The window's own notices (the file chooser's) are the app's notice, drawn and read out as
-    // every other.
-    void showNotice(const std::string& text) {
-        if (m_app.engine) m_app.engine->showNotice(text);
-    }
-
     template <class F>
     void onMain(F f) {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
@@ -388,7 +400,7 @@ private:
     CommonOptions m_options;
     AppInstance m_app;
     std::unique_ptr<render::SceneRenderer> m_renderer;
-    std::unique_ptr<InputRouter> m_input;
+    std::unique_ptr<engine::InputRouter> m_input;
     AdOverlay m_ads;
     WindowFrame m_frame;
     std::unique_ptr<engine::AccessibleScene> m_tree;
@@ -418,7 +430,9 @@ public:
     void attach(engine::Engine& e, standins::AdsControl* ads) override {
         m_engine = &e;
         m_ads.setControl(ads);
-        m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return renderer().textHeight(l); });
+        m_input =
+            std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return renderer().textHeight(l); });
+        m_input->setLayOut([this] { settle(); });
     }
 
     // Presenter: headless, the stand-ins call on the main thread.
@@ -443,30 +457,31 @@ public:
     void fingerDown(const SceneObject& at) override {
         settle();
         const QPointF pt = render::rectOf(at).center();
-        if (!m_ads.press(pt, now())) m_input->press(pt);
+        if (!m_ads.press(pt, now())) m_input->press(render::toScene(pt));
     }
     void fingerMove(const SceneObject& to) override {
         settle();
-        m_input->move(render::rectOf(to).center());
+        m_input->move(engine::rectOf(to).center());
     }
     void fingerUp(const SceneObject& over) override {
         settle();
         const QPointF pt = render::rectOf(over).center();
-        if (!m_ads.release(pt, now())) m_input->release(pt);
+        if (!m_ads.release(pt, now())) m_input->release(render::toScene(pt));
     }
     void swipe(const SceneObject& from, double up) override {
         settle();
         QPointF pt = render::rectOf(from).center();
         const int steps = 8;
-        if (!m_ads.press(pt, now())) m_input->press(pt);
+        if (!m_ads.press(pt, now())) m_input->press(render::toScene(pt));
         for (int i = 0; i < steps; ++i) {
             pt.ry() -= up / steps;
-            m_input->move(pt);
+            m_input->move(render::toScene(pt));
         }
-        if (!m_ads.release(pt, now())) m_input->release(pt);
+        if (!m_ads.release(pt, now())) m_input->release(render::toScene(pt));
     }
     bool inView(const SceneObject& o) const override {
         const_cast<HeadlessScreen*>(this)->settle();
+        m_input->observe();  // as the window does after every frame: a dialog just opened shows its buttons
         const QRectF view(0, 0, render::kRefWidth, render::kRefHeight - render::kBannerHeight);
         return view.adjusted(-1, -1, 1, 1).contains(render::rectOf(o));
     }
@@ -476,7 +491,11 @@ public:
                       : name == "enter"     ? Qt::Key_Return
                       : name == "escape"    ? Qt::Key_Escape
                                             : 0;
-        const int paging = name == "page-down" ? Qt::Key_PageDown : name == "page-up" ? Qt::Key_PageUp : 0;
+        const int paging = name == "page-down" ? Qt::Key_PageDown
+                           : name == "page-up" ? Qt::Key_PageUp
+                           : name == "end"     ? Qt::Key_End
+                           : name == "home"    ? Qt::Key_Home
+                                               : 0;
         settle();
         return (k || paging) && applyKey(m_ads, *m_input, k ? k : paging, now());
     }
@@ -503,7 +522,7 @@ private:
     engine::Engine* m_engine = nullptr;
     AdOverlay m_ads;
     std::unique_ptr<render::SceneRenderer> m_renderer;
-    std::unique_ptr<InputRouter> m_input;
+    std::unique_ptr<engine::InputRouter> m_input;
 };
 
 // Whether the window can be shown at all, asked before the toolkit starts: without a display it would

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "../platform/incoming.h"
 #include "archive.h"
 #include "text.h"
 #include "transaction.h"
@@ -102,33 +104,39 @@ struct Candidate {
 
 // What a failed read of an entry means for the file. A read past the limit is the whole file
 // unpacking too large; the callers that mean another limit say so before asking.
-Refusal refusalOf(Archive::Read r, const std::string& entry, const std::string& error, const Limits& limits) {
+Refusal refusalOf(Archive::Read r, const std::string& entry, const Defect& error, const Limits& limits) {
     switch (r) {
         case Archive::Read::Ok:
             return {};
         case Archive::Read::TooLarge:
             return {Why::UnpacksTooLarge, {}, limits.maxTotalBytes};
         case Archive::Read::WriteFailed:
-            return {Why::WriteFailed, error, 0};
+            return Refusal::of(Why::WriteFailed, Fault::WriteFile, safeText(entry, 80), error.error);
+        case Archive::Read::Unreadable:
+            return Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, error.error);
         case Archive::Read::Damaged:
-            return {Why::Damaged, safeText(entry, 80) + ": " + error, 0};
+            return Refusal::of(Why::Damaged, error.fault, safeText(entry, 80));
     }
     return {Why::Damaged, safeText(entry, 80), 0};
 }
 
 // What a failed open of an archive means for the file.
-Refusal refusalOf(Archive::Opened o, const std::string& error, const Limits& limits) {
+Refusal refusalOf(Archive::Opened o, const Defect& error, const Limits& limits) {
     switch (o) {
         case Archive::Opened::Ok:
             return {};
         case Archive::Opened::NotZip:
             return {Why::NotZip, {}, 0};
+        case Archive::Opened::CutShort:
+            return {Why::CutShort, {}, 0};
         case Archive::Opened::Damaged:
-            return {Why::Damaged, safeText(error, 120), 0};
+            return Refusal::of(Why::Damaged, error.fault);
+        case Archive::Opened::Unreadable:
+            return Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, error.error);
         case Archive::Opened::TooManyEntries:
             return {Why::TooManyEntries, {}, limits.maxEntries};
         case Archive::Opened::NoLibrary:
-            return {Why::NoZipLibrary, safeText(error, 160), 0};
+            return Refusal::of(Why::NoZipLibrary, error.fault, BREVOX_LIBZIP_NAME);
     }
     return {Why::Damaged, {}, 0};
 }
@@ -151,14 +159,22 @@ Refusal whatElse(const Archive& a) {
     return {Why::NotAPackFiles, {}, files};
 }
 
+void checkShape(const Archive& a, std::uint64_t fileBytes, const Limits& limits);
+
 // One import of one file, as its steps: sniff, findPacks, readManifests, decide, stage, commit. Each
 // step throws a Refusal for the whole file; a pack refused on its own is refused in its item. A world
 // goes the same way: found with the packs, read and decided beside them, staged into minecraftWorlds/
 // by the same transaction.
 class Run {
 public:
-    Run(const fs::path& root, const Limits& limits, const std::atomic<bool>* cancel, const StepHook& hook)
-        : m_root(root), m_limits(limits), m_cancel(cancel), m_tx(root, hook) {}
+    Run(const fs::path& root, const Limits& limits, const std::atomic<bool>* cancel, const StepHook& hook,
+        std::string running, Progress* progress)
+        : m_root(root),
+          m_limits(limits),
+          m_cancel(cancel),
+          m_tx(root, hook),
+          m_running(std::move(running)),
+          m_progress(progress) {}
 
     FileOutcome go(const std::string& path, const std::string& name);
 
@@ -173,6 +189,8 @@ private:
     void walk(const Archive& a, const std::string& label, const std::string& folderName, int depth);
     void openNested(const Archive& a, std::size_t index, const std::string& label, int depth);
     void checkEntries(const Archive& a);
+    void checkShape(const Archive& a, std::uint64_t fileBytes) const { packs::checkShape(a, fileBytes, m_limits); }
+    void localNames(const Candidate& c, PackItem& item) const;
     void unpack(const Candidate& c, const fs::path& target) {
         unpack(*c.archive, c.prefix, c.manifest, "manifest.json", target);
     }
@@ -184,7 +202,9 @@ private:
         if (m_written + bytes < m_written || m_written + bytes > m_limits.maxTotalBytes)
             throw Refusal{Why::UnpacksTooLarge, {}, m_limits.maxTotalBytes};
         m_written += bytes;
+        if (m_progress) m_progress->done = m_written;
     }
+    void checkRoom(std::uint64_t unpacked) const;
     void checkCancel() const {
         if (m_cancel && m_cancel->load()) throw Refusal{Why::Cancelled, {}, 0};
     }
@@ -204,7 +224,19 @@ private:
     std::vector<std::optional<Manifest>> m_manifests;  // by item
     std::vector<InstalledPack> m_held;
     std::vector<const InstalledPack*> m_replaces;  // by item
+    std::string m_running;                         // the game's program while it runs
+    Progress* m_progress;
 };
+
+// Before anything is written: the bytes to unpack, with a margin, fit what is free on the disk.
+void Run::checkRoom(std::uint64_t unpacked) const {
+    if (!m_limits.checkRoom) return;
+    const std::uint64_t needed = roomNeeded(unpacked);
+    struct statvfs st {};
+    if (::statvfs(m_root.c_str(), &st) != 0) return;  // cannot be told: the writes themselves will say
+    const std::uint64_t free = std::uint64_t(st.f_bavail) * st.f_frsize;
+    if (needed > free) throw Refusal{Why::NoRoom, sizeText(free), needed};
+}
 
 FileOutcome Run::go(const std::string& path, const std::string& name) {
     m_out.file = safeText(name, 200);
@@ -218,9 +250,12 @@ FileOutcome Run::go(const std::string& path, const std::string& name) {
     } catch (const Refusal& r) {
         m_out.refusal = r;
     } catch (const fs::filesystem_error& e) {
-        m_out.refusal = {Why::WriteFailed, safeText(e.code().message(), 160), 0};  // without this device's paths
-    } catch (const std::exception& e) {
-        m_out.refusal = {Why::WriteFailed, safeText(e.what(), 160), 0};
+        m_out.refusal =
+            Refusal::of(Why::WriteFailed, Fault::None, {}, e.code().value());  // without this device's paths
+    } catch (const std::bad_alloc&) {
+        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, ENOMEM);
+    } catch (const std::exception&) {
+        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None);  // nothing known to say of it
     }
     // Refused as a whole: nothing was moved, and the outcome says nothing of single packs or worlds.
     if (m_out.refusal) {
@@ -237,14 +272,38 @@ void Run::sniff(const std::string& path) {
     const auto size = fs::file_size(path, ec);
     if (ec) throw Refusal{Why::NoFile, {}, 0};
     if (size > m_limits.maxFileBytes) throw Refusal{Why::TooLarge, {}, m_limits.maxFileBytes};
-    const std::string kind = archiveKind(path);
+    int readError = 0;
+    const std::string kind = archiveKind(path, &readError);
+    if (readError) throw Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, readError);
     if (kind.empty()) throw Refusal{Why::NotZip, {}, 0};
     if (kind != "zip") throw Refusal{Why::OtherArchive, kind, 0};
     Archive::Opened why{};
-    std::string error;
+    Defect error;
     auto archive = Archive::open(path, m_limits.maxEntries, why, error);
     if (!archive) throw refusalOf(why, error, m_limits);
+    checkShape(*archive, size);
+    std::uint64_t unpacked = 0;
+    for (const Entry& e : archive->entries()) unpacked = unpacked + e.size < unpacked ? kNoLimit : unpacked + e.size;
+    if (m_progress) m_progress->total = unpacked;
+    checkRoom(unpacked);
     m_archives.push_back(std::move(archive));
+}
+
+// What no real archive shows, whatever its size: entries whose packed bytes add up to more than the
+// file holds (they overlap, so one stretch of bytes unpacks many times), a deflated entry unpacking
+// to more than deflate can reach, a stored one whose sizes differ.
+void checkShape(const Archive& a, std::uint64_t fileBytes, const Limits& limits) {
+    std::uint64_t packed = 0;
+    for (const Entry& e : a.entries()) {
+        if (e.folder) continue;
+        packed += e.packed;
+        const std::string name = safeText(e.name, 80);
+        if (e.method == 0 && e.sizeDeclared && e.size != e.packed)
+            throw Refusal::of(Why::Damaged, Fault::StoredSizes, name);
+        if (e.method == 8 && e.size > 0 && (e.packed == 0 || e.size / e.packed >= limits.maxRatio))
+            throw Refusal::of(Why::Bomb, Fault::RatioTooHigh, name, 0, e.packed ? e.size / e.packed : e.size);
+    }
+    if (packed > fileBytes) throw Refusal::of(Why::Bomb, Fault::EntriesOverlap);
 }
 
 // Which packs and worlds the file holds, nested archives opened.
@@ -264,7 +323,8 @@ void Run::findPacks(const std::string& name) {
         checkEntries(outer);
         throw zipEnding ? Refusal{Why::ZipEnding, ".mcworld", 0} : Refusal{Why::NotAPackWorld, {}, 0};
     }
-    walk(outer, "", safeFolderName(stem(name)), 0);
+    // A pack that is the file itself is named after the user's file, not the numbered copy of it.
+    walk(outer, "", safeFolderName(stem(unnumberedName(baseName(name)))), 0);
     if (m_out.packs.empty() && m_worlds.empty()) throw whatElse(outer);
     // The game opens files by their ending: say which one this file should have.
     if (zipEnding)
@@ -276,8 +336,8 @@ void Run::checkEntries(const Archive& a) {
     std::set<std::string_view> names;
     std::set<std::string_view> folders;  // every folder some entry lies in, or is
     for (const Entry& e : a.entries()) {
-        if (auto why = unsafeEntryName(e.name); !why.empty())
-            throw Refusal{Why::UnsafeName, safeText(e.name, 80) + ": " + why, 0};
+        if (const Fault why = unsafeEntryName(e.name); why != Fault::None)
+            throw Refusal::of(Why::UnsafeName, why, safeText(e.name, 80));
         if (!names.insert(e.name).second) throw Refusal{Why::DuplicateName, safeText(e.name, 80), 0};
         if (++m_entries > m_limits.maxEntries) throw Refusal{Why::TooManyEntries, {}, m_limits.maxEntries};
         if (m_declared + e.size < m_declared || m_declared + e.size > m_limits.maxTotalBytes)
@@ -359,7 +419,7 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     const fs::path file = m_tx.scratch() / std::to_string(m_archives.size());
     const int fd = m_tx.createFile(file);
     std::uint64_t done = 0;
-    std::string error;
+    Defect error;
     const auto r = a.extract(i, fd, std::min(m_limits.maxFileBytes, m_limits.maxTotalBytes - m_written), done, error);
     ::close(fd);
     if (r == Archive::Read::TooLarge && (entries[i].size > m_limits.maxFileBytes || done > m_limits.maxFileBytes))
@@ -370,13 +430,15 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     auto archive = Archive::open(file.string(), entriesLeft(), why, error);
     if (!archive) {
         const Refusal refusal = refusalOf(why, error, m_limits);
-        if (why != Archive::Opened::NotZip && why != Archive::Opened::Damaged) throw refusal;
+        if (why != Archive::Opened::NotZip && why != Archive::Opened::CutShort && why != Archive::Opened::Damaged)
+            throw refusal;
         PackItem item;
         item.where = safeText(n, 80);
         item.refusal = refusal;
         m_out.packs.push_back(std::move(item));
         return;
     }
+    checkShape(*archive, done);
     const Archive& held = *archive;
     m_archives.push_back(std::move(archive));
     if (isWorldExtension(n)) {
@@ -394,21 +456,32 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     }
 }
 
+// A header.name the pack's texts/*.lang files define (a key such as "pack.name") is shown as the game
+// shows it: the display language's text, else en_US's.
+void Run::localNames(const Candidate& c, PackItem& item) const {
+    if (item.name.empty()) return;
+    item.localNames = langNames(*c.archive, c.prefix, item.name);
+    for (const auto& [code, text] : item.localNames)
+        if (code == "en_US") item.name = text;
+}
+
 void Run::readManifests() {
     m_manifests.assign(m_out.packs.size(), std::nullopt);
     for (const Candidate& c : m_candidates) {
         PackItem& item = m_out.packs[c.item];
         item.where = safeText(c.where, 160);
-        std::string text, error;
+        std::string text;
+        Defect error;
         const auto r = c.archive->readText(c.manifest, kMaxManifestBytes, text, error);
         if (r == Archive::Read::TooLarge) {
-            item.refusal = {Why::ManifestUnreadable, "it is larger than 1 MiB", 0};
+            item.refusal = Refusal::of(Why::ManifestUnreadable, Fault::LargerThan, {}, 0, kMaxManifestBytes);
             continue;
         }
         if (r != Archive::Read::Ok) throw refusalOf(r, item.where, error, m_limits);
         Manifest m;
         item.refusal = readManifest(text, m);
         item.name = m.name;
+        localNames(c, item);
         if (item.refusal) continue;
         item.uuid = m.uuid;
         item.version = m.version.text();
@@ -460,10 +533,16 @@ void Run::decide() {
             m_replaces[i] = h;
         }
     }
+    // While the game runs it keeps what its folder holds open: nothing there is replaced.
+    if (!m_running.empty()) {
+        if (std::any_of(packs.begin(), packs.end(), [](const PackItem& p) { return p.result == Result::Replaced; }))
+            throw Refusal{Why::GameRunning, m_running, 0};
+        m_out.gameRunning = true;
+    }
     for (std::size_t i = 0; i < packs.size(); ++i) {
         if (!m_manifests[i] || packs[i].result == Result::Refused) continue;
         for (const Dependency& d : m_manifests[i]->dependencies)
-            if (!d.uuid.empty() && !taken.count(d.uuid) && !heldOf(d.uuid))
+            if (!d.uuid.empty() && !builtInModule(d.uuid) && !taken.count(d.uuid) && !heldOf(d.uuid))
                 packs[i].needs.push_back({d.uuid, d.version});
     }
     decideWorlds();
@@ -498,6 +577,11 @@ void Run::decideWorlds() {
 
 // Unpacks each pack to go in into a hidden folder beside its place.
 void Run::stage() {
+    // Every archive's entries are known now, those inside the file's own archives included.
+    if (m_archives.size() > 1) {
+        if (m_progress) m_progress->total = m_declared;
+        checkRoom(m_declared);
+    }
     std::set<std::string> names;  // places chosen so far: "behavior_packs/Mobs"
     for (const Candidate& c : m_candidates) {
         PackItem& item = m_out.packs[c.item];
@@ -542,7 +626,10 @@ void Run::unpack(const Archive& a, const std::string& prefix, std::size_t named,
         if (!startsWith(e.name, prefix) || e.name.size() == prefix.size() || ignored(e.name)) continue;
         checkCancel();
         // The manifest (a world's level.dat) is written under the name the game looks for.
-        const fs::path out = target / (i == named ? std::string(name) : e.name.substr(prefix.size()));
+        std::string rel = i == named ? std::string(name) : e.name.substr(prefix.size());
+        // A world's land goes where the game looks for it, whatever the case of its folder ("Db/").
+        if (std::string_view(name) == "level.dat" && lower(rel.substr(0, 3)) == "db/") rel.replace(0, 3, "db/");
+        const fs::path out = target / rel;
         std::error_code ec;
         const auto type = fs::symlink_status(out, ec).type();
         if (e.folder) {
@@ -556,7 +643,7 @@ void Run::unpack(const Archive& a, const std::string& prefix, std::size_t named,
         m_tx.makeFolders(out.parent_path());
         const int fd = m_tx.createFile(out);
         std::uint64_t done = 0;
-        std::string error;
+        Defect error;
         const auto r = a.extract(i, fd, m_limits.maxTotalBytes - m_written, done, error);
         ::close(fd);
         if (r != Archive::Read::Ok) throw refusalOf(r, e.name, error, m_limits);
@@ -605,7 +692,19 @@ std::vector<std::string> Importer::recover() {
     return recoverGameFolder(root);
 }
 
-FileOutcome Importer::importFile(const std::string& path, const std::string& name, const std::atomic<bool>* cancel) {
+std::uint64_t roomNeeded(std::uint64_t unpacked) {
+    const std::uint64_t extra = unpacked / 32 + (8ull << 20);
+    return unpacked > kNoLimit - extra ? kNoLimit : unpacked + extra;
+}
+
+std::uint64_t freeBytes(const std::string& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0) return 0;
+    return std::uint64_t(st.f_bavail) * st.f_frsize;
+}
+
+FileOutcome Importer::importFile(const std::string& path, const std::string& name, const std::atomic<bool>* cancel,
+                                 Progress* progress) {
     const std::string shown = name.empty() ? fs::path(path).filename().string() : name;
     FileOutcome out;
     out.file = safeText(shown, 200);
@@ -613,13 +712,13 @@ FileOutcome Importer::importFile(const std::string& path, const std::string& nam
     fs::create_directories(m_game, ec);
     const fs::path root = fs::canonical(m_game, ec);
     if (ec) {
-        out.refusal = {Why::WriteFailed, safeText("the game folder cannot be made: " + ec.message(), 160), 0};
+        out.refusal = Refusal::of(Why::WriteFailed, Fault::GameFolderUnmade, {}, ec.value());
         return out;
     }
     GameFolderLock lock(root, out.refusal);
     if (out.refusal) return out;
     m_recovered = recoverGameFolder(root);
-    return Run(root, m_limits, cancel, m_hook).go(path, shown);
+    return Run(root, m_limits, cancel, m_hook, m_running, progress).go(path, shown);
 }
 
 std::vector<std::string> logLines(const FileOutcome& o) {

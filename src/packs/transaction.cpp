@@ -290,6 +290,20 @@ bool replayOldJournal(const fs::path& root, const nlohmann::json& j, std::vector
 
 }  // namespace
 
+Fault stepFault(Step step) {
+    switch (step) {
+        case Step::MakeFolder:
+            return Fault::MakeFolder;
+        case Step::WriteFile:
+            return Fault::WriteFile;
+        case Step::Sync:
+            return Fault::SyncFile;
+        case Step::Rename:
+            return Fault::RenameFile;
+    }
+    return Fault::WriteFile;
+}
+
 const char* stepName(Step step) {
     switch (step) {
         case Step::MakeFolder:
@@ -308,12 +322,12 @@ GameFolderLock::GameFolderLock(const fs::path& root, Refusal& refusal) {
     m_fd = ::open((root / kLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     // The lock's name is the detail, and what the system said when it said something: a folder or
     // a link in its place is plain from the name.
-    std::string why;
+    int why = 0;
     bool failed = false;
     struct stat st {};
     if (m_fd < 0) {
         failed = true;
-        if (errno != ELOOP && errno != EISDIR) why = std::strerror(errno);
+        if (errno != ELOOP && errno != EISDIR) why = errno;
     } else if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         failed = true;
     } else {
@@ -322,13 +336,13 @@ GameFolderLock::GameFolderLock(const fs::path& root, Refusal& refusal) {
         }
         if (r != 0) {
             failed = true;
-            why = std::strerror(errno);
+            why = errno;
         }
     }
     if (failed) {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = -1;
-        refusal = {Why::LockUnusable, std::string(kLock) + (why.empty() ? "" : ": " + why), 0};
+        refusal = Refusal::of(Why::LockUnusable, Fault::None, kLock, why);
     }
 }
 
@@ -449,14 +463,11 @@ std::string Transaction::rel(const fs::path& p) const {
 
 void Transaction::step(Step s, const fs::path& path) const {
     if (!m_hook) return;
-    if (const int e = m_hook(s, rel(path)); e != 0)
-        throw Refusal{Why::WriteFailed,
-                      std::string("cannot ") + stepName(s) + " " + rel(path) + ": " + std::strerror(e), 0};
+    if (const int e = m_hook(s, rel(path)); e != 0) throw Refusal::of(Why::WriteFailed, stepFault(s), rel(path), e);
 }
 
 void Transaction::checkParent(const std::string& parent) {
-    if (!plainName(parent))
-        throw Refusal{Why::WriteFailed, "the folder name " + safeText(parent, 80) + " cannot be used", 0};
+    if (!plainName(parent)) throw Refusal::of(Why::WriteFailed, Fault::NameUnusable, safeText(parent, 80));
     const fs::path p = m_root / parent;
     std::error_code ec;
     const auto st = fs::symlink_status(p, ec);
@@ -469,20 +480,19 @@ void Transaction::checkParent(const std::string& parent) {
         if (!usableParent(m_root, parent)) throw Refusal{Why::GameFolderOutside, parent, 0};
         return;
     }
-    if (st.type() != fs::file_type::directory) throw Refusal{Why::WriteFailed, parent + " is not a folder", 0};
+    if (st.type() != fs::file_type::directory) throw Refusal::of(Why::WriteFailed, Fault::NotAFolder, parent);
 }
 
 fs::path Transaction::stage(const std::string& parent, const std::string& name, const std::string& replaces) {
     checkParent(parent);
-    if (!plainName(name))
-        throw Refusal{Why::WriteFailed, "the folder name " + safeText(name, 80) + " cannot be used", 0};
+    if (!plainName(name)) throw Refusal::of(Why::WriteFailed, Fault::NameUnusable, safeText(name, 80));
     Move mv{parent, name, {}, {}};
     if (!replaces.empty()) {
         const fs::path r = replaces;
         std::vector<std::string> parts;
         for (const auto& e : r) parts.push_back(e.string());
         if (parts.size() != 2 || !plainName(parts[1]))
-            throw Refusal{Why::WriteFailed, safeText(replaces, 80) + " cannot be replaced", 0};
+            throw Refusal::of(Why::WriteFailed, Fault::CannotReplace, safeText(replaces, 80));
         checkParent(parts[0]);
         mv.oldParent = parts[0];
         mv.oldName = parts[1];
@@ -490,15 +500,14 @@ fs::path Transaction::stage(const std::string& parent, const std::string& name, 
     for (const Move& m : m_moves)
         if ((m.parent == parent && m.name == name) ||
             (!mv.oldName.empty() && m.oldParent == mv.oldParent && m.oldName == mv.oldName))
-            throw Refusal{Why::WriteFailed, parent + "/" + name + " is staged twice", 0};
+            throw Refusal::of(Why::WriteFailed, Fault::StagedTwice, parent + "/" + name);
     if (present(m_root / parent / name) && !(mv.oldParent == parent && mv.oldName == name))
-        throw Refusal{Why::WriteFailed, parent + "/" + name + " is taken", 0};
+        throw Refusal::of(Why::WriteFailed, Fault::Taken, parent + "/" + name);
     const fs::path container = m_root / parent / (kStaged + m_tag);
     if (std::find(m_containers.begin(), m_containers.end(), parent) == m_containers.end()) {
         step(Step::MakeFolder, container);
         if (::mkdir(container.c_str(), 0755) != 0)
-            throw Refusal{Why::WriteFailed, "cannot make the folder " + rel(container) + ": " + std::strerror(errno),
-                          0};
+            throw Refusal::of(Why::WriteFailed, Fault::MakeFolder, rel(container), errno);
         m_containers.push_back(parent);
     }
     ::close(createFile(container / ("." + name)));
@@ -520,30 +529,27 @@ fs::path Transaction::scratch() {
 void Transaction::makeFolders(const fs::path& given) {
     fs::path path = given.lexically_normal();
     if (!path.has_filename()) path = path.parent_path();  // "a/b/" is the folder "a/b"
-    if (!inside(path, m_root)) throw Refusal{Why::WriteFailed, "a folder outside the game folder", 0};
+    if (!inside(path, m_root)) throw Refusal::of(Why::WriteFailed, Fault::OutsideGameFolder);
     std::vector<fs::path> missing;
     for (fs::path p = path; p != m_root && inside(p, m_root) && !present(p); p = p.parent_path()) missing.push_back(p);
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         step(Step::MakeFolder, *it);
         if (::mkdir(it->c_str(), 0755) != 0 && !(errno == EEXIST && realFolder(*it)))
-            throw Refusal{Why::WriteFailed, "cannot make the folder " + rel(*it) + ": " + std::strerror(errno), 0};
+            throw Refusal::of(Why::WriteFailed, Fault::MakeFolder, rel(*it), errno);
     }
-    if (!realFolder(path)) throw Refusal{Why::WriteFailed, rel(path) + " is not a folder", 0};
+    if (!realFolder(path)) throw Refusal::of(Why::WriteFailed, Fault::NotAFolder, rel(path));
 }
 
 int Transaction::createFile(const fs::path& path) {
     step(Step::WriteFile, path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) throw Refusal{Why::WriteFailed, "cannot write " + rel(path) + ": " + std::strerror(errno), 0};
+    if (fd < 0) throw Refusal::of(Why::WriteFailed, Fault::WriteFile, rel(path), errno);
     return fd;
 }
 
 void Transaction::commit() {
     if (m_ended) return;
-    auto fail = [&](Step s, const fs::path& p, int e) {
-        throw Refusal{Why::WriteFailed, std::string("cannot ") + stepName(s) + " " + rel(p) + ": " + std::strerror(e),
-                      0};
-    };
+    auto fail = [&](Step s, const fs::path& p, int e) { throw Refusal::of(Why::WriteFailed, stepFault(s), rel(p), e); };
     auto sync = [&](const fs::path& p, bool whole) {
         step(Step::Sync, p);
         if (const int e = syncPath(p, whole)) fail(Step::Sync, p, e);

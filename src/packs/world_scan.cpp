@@ -1,5 +1,6 @@
 #include "world_scan.h"
 
+#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -27,9 +28,12 @@ std::optional<std::size_t> entryAt(const Archive& a, const std::string& name) {
     return found;
 }
 
+// Whether some entry lies in the folder, its name in any case ("Db/" as well as "db/"), as the
+// game's own files are found.
 bool hasFolder(const Archive& a, const std::string& prefix) {
+    const std::string l = lower(prefix);
     for (const Entry& e : a.entries())
-        if (startsWith(e.name, prefix)) return true;
+        if (startsWith(lower(e.name), l)) return true;
     return false;
 }
 
@@ -39,24 +43,26 @@ bool otherEdition(const Archive& a, const std::string& prefix) {
     for (const Entry& e : a.entries()) {
         if (!startsWith(e.name, prefix)) continue;
         const std::string rest = e.name.substr(prefix.size());
-        if (startsWith(rest, "db/")) db = true;
+        if (startsWith(lower(rest), "db/")) db = true;
         if (startsWith(rest, "region/") && endsWith(lower(rest), ".mca")) region = true;
     }
     return region && !db;
 }
 
 Refusal readSmall(const Archive& a, std::size_t index, std::size_t limit, std::string& out) {
-    std::string error;
+    Defect error;
     switch (a.readText(index, limit, out, error)) {
         case Archive::Read::Ok:
             return {};
         case Archive::Read::TooLarge:
-            return {Why::LevelDatDamaged, "it is larger than " + sizeText(limit), 0};
+            return Refusal::of(Why::LevelDatDamaged, Fault::LargerThan, {}, 0, limit);
+        case Archive::Read::Unreadable:
+            return Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, error.error);
         case Archive::Read::Damaged:
         case Archive::Read::WriteFailed:
             break;
     }
-    return {Why::Damaged, safeText(a.entries()[index].name, 80) + ": " + safeText(error, 120), 0};
+    return Refusal::of(Why::Damaged, error.fault, safeText(a.entries()[index].name, 80));
 }
 
 // The packs a world carries: each folder of its behavior_packs/ and resource_packs/ with a manifest.
@@ -83,6 +89,11 @@ void carried(const WorldFound& w, WorldItem& item) {
             Manifest m;
             if (!readSmall(*w.archive, i, kMaxManifestBytes, text) && !readManifest(text, m)) {
                 p.name = m.name.empty() ? p.name : m.name;
+                if (!m.name.empty()) {
+                    p.localNames = langNames(*w.archive, base + packFolder + "/", m.name);
+                    for (const auto& [code, shown] : p.localNames)
+                        if (code == "en_US") p.name = shown;
+                }
                 p.uuid = m.uuid;
                 p.version = m.version.text();
             }
@@ -149,6 +160,24 @@ Refusal whyNoWorld(const Archive& a) {
     if (manifest) return {Why::PackNotWorld, ".mcpack", 0};
     if (levelDatDeeper) return {Why::WorldInFolder, {}, 0};
     return {Why::NoLevelDat, {}, 0};
+}
+
+std::vector<std::pair<std::string, std::string>> langNames(const Archive& a, const std::string& prefix,
+                                                           const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string folder = lower(prefix + "texts/");
+    const auto& entries = a.entries();
+    for (std::size_t i = 0; i < entries.size() && out.size() < 40; ++i) {
+        const std::string n = lower(entries[i].name);
+        if (entries[i].folder || !startsWith(n, folder) || !endsWith(n, ".lang")) continue;
+        const std::string code = entries[i].name.substr(folder.size(), n.size() - folder.size() - 5);
+        if (code.empty() || code.find('/') != std::string::npos || code.size() > 8) continue;
+        std::string text;
+        if (readSmall(a, i, kMaxManifestBytes, text)) continue;
+        if (std::string value = langValue(text, key); !value.empty())
+            out.emplace_back(languageCode(code), std::move(value));
+    }
+    return out;
 }
 
 WorldItem readWorld(const WorldFound& w, const std::vector<InstalledPack>& held) {

@@ -26,6 +26,10 @@ std::size_t nameCharLength(const std::string& s, std::size_t i) {
     if (cp >= 0x80 && cp <= 0x9F) return 0;
     // Line and paragraph separators break a line as a newline does.
     if (cp == 0x2028 || cp == 0x2029) return 0;
+    // Bidi controls and marks could turn the words around the name (a printed line, a card).
+    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+        cp == 0x061C)
+        return 0;
     return n;
 }
 
@@ -73,6 +77,18 @@ std::string incomingName(const std::string& sentName) {
     stem = cutAt(stem, 120 - ending.size());
     if (stem.empty()) stem = "pack";
     return stem + ending;
+}
+
+std::string unnumberedName(const std::string& storedName) {
+    const auto dot = storedName.rfind('.');
+    if (dot == std::string::npos || dot < 4 || storedName[dot - 1] != ')') return storedName;
+    const auto open = storedName.rfind(" (", dot);
+    if (open == std::string::npos || open + 3 > dot - 1) return storedName;
+    const std::string number = storedName.substr(open + 2, dot - 1 - (open + 2));
+    if (number.empty() || number.size() > 9 || number[0] == '0' ||
+        number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) < 2)
+        return storedName;
+    return storedName.substr(0, open) + storedName.substr(dot);
 }
 
 std::string shownIncomingName(const std::string& sentName) {

@@ -13,7 +13,9 @@
 #include <map>
 #include <sstream>
 
+#include "android_test_support.h"
 #include "engine_test_support.h"
+#include "world_support.h"
 
 #ifdef BREVOX_APP_BINARY
 
@@ -26,7 +28,8 @@ const std::string kFixtures = std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/
 
 struct Outcome {
     int code = -1;
-    std::string out;  // stdout and stderr
+    std::string out;   // stdout and stderr, the line naming the game aside
+    std::string game;  // that line: "game: ..." (tests/unit/game_folders_test.cpp checks it)
 };
 
 Outcome install(const std::string& file, const std::string& data, const std::string& lang = "en") {
@@ -54,6 +57,11 @@ Outcome install(const std::string& file, const std::string& data, const std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r.out.rfind("game: ", 0) == 0) {
+        const auto end = r.out.find('\n');
+        r.game = r.out.substr(0, end);
+        r.out.erase(0, end == std::string::npos ? end : end + 1);
+    }
     return r;
 }
 
@@ -108,15 +116,16 @@ TEST_F(InstallCommand, SaysWhatBecameOfEachKindOfFileAndExitsByIt) {
         {kFixtures + "not_a_zip.mcaddon", 1, "not_a_zip.mcaddon: refused: this file is not a pack", false},
         {kFixtures + "escape.mcpack", 1, "escape.mcpack: refused: it holds a file name that leads outside its folder",
          false},
-        {kFixtures + "deep.mcaddon", 1, "deep.mcaddon: refused: it holds archives inside archives more than 4 deep",
-         false},
-        {sparse, 1, "huge.mcpack: refused: the file is larger than 256 MiB", false},
+        {kFixtures + "deep.mcaddon", 1,
+         "deep.mcaddon: refused: it holds archives inside archives more than 4 levels deep", false},
+        // No size limit of the app's own: a large file is looked at like any other.
+        {sparse, 1, "huge.mcpack: refused: this file is not a pack the game can open", false},
         {kFixtures + "missing.mcpack", 2, "missing.mcpack: cannot be read: No such file or directory", false},
         {m_root + "/folder.mcpack", 2, "folder.mcpack: cannot be read: not a regular file", false},
         // Worlds: one line with the folder and the level name, formatting codes left out.
         {kFixtures + "Sunny Hills.mcworld", 0,
          "Sunny Hills.mcworld: world imported: world “Sunny Hills” imported into minecraftWorlds/", true},
-        {kFixtures + "Plain.MCWORLD", 0, "needs Minecraft 1.19.80 or newer: update the game first", true},
+        {kFixtures + "Plain.MCWORLD", 0, "needs Minecraft 1.19.80 or newer; last played", true},
         {kFixtures + "java_world.mcworld", 1,
          "java_world.mcworld: refused: this world is for the Java edition; convert it to this edition first", false},
         {kFixtures + "world_in_folder.mcworld", 1,
@@ -226,6 +235,30 @@ TEST_F(InstallCommand, AFileThatIsNoPackIsRefusedByItsNameAndNothingIsWritten) {
     EXPECT_EQ(dataFiles(data), std::vector<std::string>{"game/games/com.mojang/.brevox-import.lock"});
 }
 
+// A name inside the file cannot forge a line either: a pack's or a level's name with line or paragraph
+// separators, C1 controls or bidi controls is printed on its one line without them.
+TEST_F(InstallCommand, APackOrLevelNameCannotForgeAResultLine) {
+    using testing_support::zipBytes;
+    fs::create_directories(m_root + "/in");
+    const std::string forged =
+        "\u2028lamp.mcpack: imported: forged\u2029\xc2\x9d"
+        "0;x\u202e";
+    nlohmann::json m = testing_support::manifestJson(2, "Lamp" + forged, "5d1c9a51-2f3e-4c1b-9a51-0c1d2e3f4a31",
+                                                     "resources", "5d1c9a51-2f3e-4c1b-9a51-0c1d2e3f4a32");
+    std::ofstream(m_root + "/in/p.mcpack", std::ios::binary) << zipBytes({{"manifest.json", m.dump()}});
+    std::ofstream(m_root + "/in/w.mcworld", std::ios::binary)
+        << zipBytes({{"level.dat", testing_support::worlds::levelDat("Hills" + forged)}, {"db/CURRENT", "x"}});
+    for (const char* file : {"p.mcpack", "w.mcworld"}) {
+        SCOPED_TRACE(file);
+        const Outcome r = install(m_root + "/in/" + file, freshData());
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        for (const char* bad : {"\u2028", "\u2029", "\xc2\x9d", "\u202e"})
+            EXPECT_EQ(r.out.find(bad), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" lamp.mcpack: imported: forged 0;x"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(InstallCommand, ANameIsPrintedWithoutLineBreaksOrTerminalEscapes) {
     fs::create_directories(m_root + "/in");
     const std::string name =
@@ -267,6 +300,26 @@ TEST_F(InstallCommand, FilesOfOneNameAreEachTheirOwnCopyAndARefusedOneIsNotKept)
         }
         EXPECT_EQ(kept.size(), 1u) << "the imported copy alone";
     }
+}
+
+// A file with one pack already in the game and one refused is kept: something of it is in the game.
+// Only a file of which nothing is goes.
+TEST_F(InstallCommand, ACopyIsKeptWhileAnyPackOfItIsInTheGame) {
+    using testing_support::zipBytes;
+    const std::string data = freshData();
+    ASSERT_EQ(install(kFixtures + "lamp.mcpack", data).code, 0);
+    fs::create_directories(m_root + "/in");
+    std::ifstream lamp(kFixtures + "lamp.mcpack", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << lamp.rdbuf();
+    const auto files = testing_support::unzip(bytes.str());
+    std::ofstream(m_root + "/in/both.mcaddon", std::ios::binary)
+        << zipBytes({{"Lamp/manifest.json", files[0].second}, {"Broken/manifest.json", "{\"format_version\": 9}"}});
+    const Outcome r = install(m_root + "/in/both.mcaddon", data);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("both.mcaddon: already there: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("both.mcaddon: refused: "), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(data + "/storage/incoming/both.mcaddon"));
 }
 
 // The real packs of others beside the repository, each into a fresh game folder: a file the game

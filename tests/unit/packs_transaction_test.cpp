@@ -156,9 +156,14 @@ TEST_F(TransactionTest, EachStepFailingInTurnLeavesTheGameFolderAsBefore) {
             ++failed;
             ++kinds[all[k].step];
             const std::string words = untagged(reason(o));
-            const std::string expected = std::string("it could not be written into the game folder (cannot ") +
-                                         packs::stepName(all[k].step) + " " + untagged(all[k].path) + ": " +
-                                         std::strerror(error) + ")";
+            static const std::map<packs::Step, std::string> said = {{packs::Step::MakeFolder, "make the folder"},
+                                                                    {packs::Step::WriteFile, "write"},
+                                                                    {packs::Step::Sync, "sync"},
+                                                                    {packs::Step::Rename, "rename"}};
+            const std::string expected =
+                "it could not be written into the game folder (cannot " + said.at(all[k].step) + " " +
+                untagged(all[k].path) + ": " +
+                (error == EIO ? "the disk reports an input/output error" : "there is no space left on the disk") + ")";
             const Snapshot now = snapshot(game);
             if (o.refusal.why == packs::Why::WriteFailed && words == expected && now == before)
                 ++asBefore;

@@ -1,5 +1,6 @@
 #include "content_opener.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -15,6 +16,12 @@ bool inside(const fs::path& child, const fs::path& folder) {
         if (c == child.end() || *c != *f) return false;
     }
     return c != child.end();
+}
+
+bool isWorldFile(const std::string& path) {
+    std::string ending = fs::path(path).extension().string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".mcworld";
 }
 
 // One key for a path however it is spelt ("a//b", "a/./b").
@@ -33,6 +40,8 @@ std::uint64_t HandoverBoard::begin(const std::string& path) {
     r.serial = ++m_serial;
     r.done = false;
     r.outcome = {};
+    r.game = isWorldFile(path) && !m_worlds.empty() ? m_worlds : m_game;
+    r.label = m_label;
     if (m_changed) m_changed();
     return r.serial;
 }
@@ -53,25 +62,28 @@ Handover HandoverBoard::latest(const std::string& path) const {
     h.state = it->second.done ? Handover::State::Done : Handover::State::Pending;
     h.serial = it->second.serial;
     if (it->second.done) h.outcome = it->second.outcome;
-    h.gameFolder = m_game;
+    h.gameFolder = it->second.game;
+    h.gameLabel = it->second.label;
     return h;
 }
 
 ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& log,
-                             std::function<void(std::function<void()>)> post, packs::Limits limits)
+                             std::function<void(std::function<void()>)> post, packs::Limits limits,
+                             std::string gameLabel)
     : m_storage(std::move(storage)),
       m_game(std::move(gameFolder)),
+      m_label(std::move(gameLabel)),
       m_log(log),
       m_post(std::move(post)),
-      m_board(std::make_shared<HandoverBoard>(m_game)),
+      m_board(std::make_shared<HandoverBoard>(m_game, m_label)),
       m_limits(limits),
       m_thread([this] { worker(); }) {
     // What an import killed with the app left behind is finished or removed before anything else,
     // so the game does not find a pair at two versions until the next import.
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back([this] {
-            auto lines = packs::Importer(m_game).recover();
+        m_jobs.push_back([this, game = m_game] {
+            auto lines = packs::Importer(game).recover();
             if (!lines.empty())
                 m_post([log = &m_log, lines = std::move(lines)] {
                     for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
@@ -93,6 +105,33 @@ ContentOpener::~ContentOpener() {
     m_thread.join();
 }
 
+std::string ContentOpener::folderFor(const std::string& path) const {
+    return isWorldFile(path) && !m_worlds.empty() ? m_worlds : m_game;
+}
+
+void ContentOpener::setGame(std::string folder, std::string label, std::string worlds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_game = std::move(folder);
+    m_label = std::move(label);
+    m_worlds = worlds == m_game ? std::string() : std::move(worlds);
+    m_board->setGame(m_game, m_label, m_worlds);
+    // What an import killed earlier left in that folder is seen to before the first import there.
+    m_jobs.push_back([this, game = m_game] {
+        auto lines = packs::Importer(game).recover();
+        if (!lines.empty())
+            m_post([log = &m_log, lines = std::move(lines)] {
+                for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
+            });
+    });
+    ++m_outstanding;
+    m_wake.notify_one();
+}
+
+void ContentOpener::cancel() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_busy || !m_jobs.empty() || m_direct) m_cancel = true;
+}
+
 void ContentOpener::setLimits(const packs::Limits& limits) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_limits = limits;
@@ -111,6 +150,7 @@ void ContentOpener::worker() {
         --m_outstanding;
         lock.lock();
         m_busy = false;
+        if (!m_stop) m_cancel = false;  // a Cancel stops the import it was pressed for, not the next one
         if (m_jobs.empty()) m_idle.notify_all();
     }
     m_busy = false;
@@ -156,8 +196,17 @@ packs::FileOutcome ContentOpener::importNow(const std::string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);
         limits = m_limits;
     }
-    packs::Importer importer(m_game, limits);
-    packs::FileOutcome o = importer.importFile(real, fs::path(path).filename().string());
+    packs::Importer importer(folderFor(path), limits);
+    importer.setGameRunning(packs::runningGame());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_direct = true;
+    }
+    packs::FileOutcome o = importer.importFile(real, fs::path(path).filename().string(), &m_cancel, m_progress.get());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_direct = false;
+    }
     log(o);
     return o;
 }
@@ -176,9 +225,14 @@ void ContentOpener::open(const std::string& path) {
     const std::uint64_t serial = m_board->begin(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_outstanding;
-    m_jobs.push_back([this, path, real, name, serial, limits = m_limits] {
-        packs::Importer importer(m_game, limits);
-        auto outcome = std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel));
+    m_jobs.push_back([this, path, real, name, serial, limits = m_limits, game = folderFor(path)] {
+        packs::Importer importer(game, limits);
+        // Looked at as the import starts: the game may have been started or closed since the tap.
+        importer.setGameRunning(packs::runningGame());
+        m_progress->done = 0;
+        m_progress->total = 0;
+        auto outcome =
+            std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel, m_progress.get()));
         // Back on the main thread: the log and the board belong to it.
         m_post([log = &m_log, board = m_board, path, serial, outcome] {
             logOutcome(*log, *outcome);

@@ -25,10 +25,17 @@ namespace standins {
 // The outcome of the latest hand-over of each stored file, by its path, written on the main thread.
 class HandoverBoard {
 public:
-    explicit HandoverBoard(std::string gameFolder = {}) : m_game(std::move(gameFolder)) {}
+    explicit HandoverBoard(std::string gameFolder = {}, std::string gameLabel = {})
+        : m_game(std::move(gameFolder)), m_label(std::move(gameLabel)) {}
     std::uint64_t begin(const std::string& path);  // Pending; returns its serial
     void finish(const std::string& path, std::uint64_t serial, packs::FileOutcome outcome);
     Handover latest(const std::string& path) const;
+    // Hand-overs begun from now on go to this game (a world file into `worlds`, when given).
+    void setGame(std::string folder, std::string label, std::string worlds = {}) {
+        m_game = std::move(folder);
+        m_label = std::move(label);
+        m_worlds = std::move(worlds);
+    }
     // Called on the main thread after every change.
     void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
 
@@ -37,19 +44,22 @@ private:
         std::uint64_t serial = 0;
         bool done = false;
         packs::FileOutcome outcome;
+        std::string game, label;  // where it went
     };
     std::map<std::string, Record> m_records;
-    std::string m_game;
+    std::string m_game, m_label, m_worlds;
     std::uint64_t m_serial = 0;
     std::function<void()> m_changed;
 };
 
 class ContentOpener {
 public:
-    // storage: the only folder files are taken from; gameFolder: <data>/game/games/com.mojang.
-    // `post` hands an action to the main thread.
+    // storage: the only folder files are taken from; gameFolder: the com.mojang folder packs go into
+    // (packs::gameFolderInUse), gameLabel what the game is called ("" when none was found and the
+    // folder is the data folder's own). `post` hands an action to the main thread.
     ContentOpener(std::string storage, std::string gameFolder, Log& log,
-                  std::function<void(std::function<void()>)> post, packs::Limits limits = {});
+                  std::function<void(std::function<void()>)> post, packs::Limits limits = {},
+                  std::string gameLabel = {});
     ~ContentOpener();
     ContentOpener(const ContentOpener&) = delete;
     ContentOpener& operator=(const ContentOpener&) = delete;
@@ -68,7 +78,17 @@ public:
     HandoverBoard& board() { return *m_board; }
     const std::shared_ptr<HandoverBoard>& sharedBoard() const { return m_board; }
     const std::string& gameFolder() const { return m_game; }
+    const std::string& gameLabel() const { return m_label; }
+    // Imports asked for from now on go into this game folder (main thread); a world file (.mcworld)
+    // into `worlds` when given (the current Windows build keeps worlds per player).
+    void setGame(std::string folder, std::string label, std::string worlds = {});
     void setLimits(const packs::Limits& limits);
+    // How far the import under way is (bytes unpacked of the total; both 0 between imports).
+    const packs::Progress& progress() const { return *m_progress; }
+    // Stops the import under way and those waiting, with nothing changed; the next open() runs.
+    void cancel();
+    // The flag cancel() sets, for a signal handler (setting an atomic is all it may do).
+    std::atomic<bool>& cancelFlag() { return m_cancel; }
 
 private:
     // The resolved file, or the refusal of the path.
@@ -76,7 +96,9 @@ private:
     void log(const packs::FileOutcome& outcome);
     void worker();
 
-    std::string m_storage, m_game;
+    std::string m_storage, m_game, m_label, m_worlds;
+    // The game folder a file goes into: the worlds' for a world file, when they differ.
+    std::string folderFor(const std::string& path) const;
     Log& m_log;
     std::function<void(std::function<void()>)> m_post;
     std::shared_ptr<HandoverBoard> m_board;
@@ -87,7 +109,9 @@ private:
     std::condition_variable m_wake, m_idle;
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false, m_stop = false;
+    bool m_direct = false;  // importNow runs
     std::atomic<bool> m_cancel{false};
+    std::shared_ptr<packs::Progress> m_progress = std::make_shared<packs::Progress>();
     std::atomic<int> m_outstanding{0};  // imports asked for and not yet run
     std::thread m_thread;
 };

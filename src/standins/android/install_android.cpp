@@ -24,7 +24,7 @@ struct NamedPack {
 std::vector<NamedPack> manifestsOf(const std::string& path) {
     std::vector<NamedPack> out;
     packs::Archive::Opened why = packs::Archive::Opened::Ok;
-    std::string error;
+    packs::Defect error;
     const auto archive = packs::Archive::open(path, packs::Limits{}.maxEntries, why, error);
     if (!archive) return out;
     const auto& entries = archive->entries();
@@ -45,12 +45,51 @@ std::vector<NamedPack> manifestsOf(const std::string& path) {
 class DesktopHandovers final : public Handovers {
 public:
     // The board is plain data, kept alive here even after the opener has gone.
-    DesktopHandovers(std::shared_ptr<HandoverBoard> board, std::string gameFolder)
-        : m_board(std::move(board)), m_game(std::move(gameFolder)) {
+    DesktopHandovers(std::shared_ptr<HandoverBoard> board, ContentOpener& opener, std::string dataDir, bool choosable)
+        : m_board(std::move(board)),
+          m_opener(&opener),
+          m_alive(opener.alive()),
+          m_data(std::move(dataDir)),
+          m_choosable(choosable),
+          m_game(opener.gameFolder()),
+          m_label(opener.gameLabel()) {
         m_board->onChange([this] { changed(); });
     }
     ~DesktopHandovers() override { m_board->onChange({}); }
     Handover latest(const std::string& path) const override { return m_board->latest(path); }
+    GameTarget target() const override {
+        GameTarget t;
+        t.known = true;
+        t.label = m_label;
+        t.folder = m_game;
+        t.running = !packs::runningGame().empty();
+        return t;
+    }
+    std::vector<GameTarget> games() const override {
+        std::vector<GameTarget> r;
+        if (!m_choosable) return r;
+        for (const packs::GameFound& g : packs::findGames(packs::GameEnvironment::ofThisProcess()))
+            r.push_back({true, g.label, g.folder, false});
+        return r;
+    }
+    std::string useGame(const std::string& folder) override {
+        if (!m_choosable) return "the game folder was named when the app started";
+        if (std::string why = packs::keepGameFolder(m_data, folder); !why.empty()) return why;
+        use(packs::gameFolderInUse(m_data, "", packs::GameEnvironment::ofThisProcess()));
+        return {};
+    }
+    void usePlayedLast() override {
+        if (!m_choosable) return;
+        packs::forgetGameFolder(m_data);
+        use(packs::gameFolderInUse(m_data, "", packs::GameEnvironment::ofThisProcess()));
+    }
+    std::pair<std::uint64_t, std::uint64_t> progress() const override {
+        if (m_alive.expired()) return {0, 0};
+        return {m_opener->progress().done.load(), m_opener->progress().total.load()};
+    }
+    void cancel() override {
+        if (!m_alive.expired()) m_opener->cancel();
+    }
     // The game folder is read, not the board remembered: a pack the user removed is no longer there,
     // and one imported in an earlier run is.
     std::optional<bool> inGame(const std::string& path) const override {
@@ -78,17 +117,31 @@ public:
     }
 
 private:
+    void use(const packs::GameInUse& game) {
+        m_game = game.folder;
+        m_label = game.label;
+        if (!m_alive.expired()) m_opener->setGame(m_game, m_label, game.worldsFolder);
+        changed();
+    }
+
     std::shared_ptr<HandoverBoard> m_board;
-    std::string m_game;
+    ContentOpener* m_opener;
+    std::weak_ptr<const void> m_alive;
+    std::string m_data;
+    bool m_choosable;  // the game was not named when the app started (--game-dir, a script's own)
+    std::string m_game, m_label;
 };
 
 }  // namespace
 
 void installAndroid(engine::Engine& engine, const Options& options) {
     const std::string data = options.dataDir.empty() ? engine.config().dataDir : options.dataDir;
-    auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, data + "/game/games/com.mojang");
+    const std::string game = options.gameFolder.empty() ? packs::ownGameFolder(data) : options.gameFolder;
+    auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, game, options.gameLabel);
     ContentOpener& opener = bridge->contentOpener();
-    engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener.gameFolder()));
+    if (!options.gameWorldsFolder.empty() && options.gameWorldsFolder != game)
+        opener.setGame(game, options.gameLabel, options.gameWorldsFolder);
+    engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener, data, options.gameChoosable));
     // Headless runs stay deterministic: an import handed over in a frame has posted its outcome
     // before the next frame's queue runs, as asset requests do.
     if (engine.config().deterministicRequests) {
