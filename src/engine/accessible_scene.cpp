@@ -177,9 +177,8 @@ bool sameTree(const std::vector<AccessibleElement>& a, const std::vector<Accessi
         if (x.id != y.id || x.parent != y.parent || x.role != y.role || x.name != y.name ||
             x.description != y.description || x.focused != y.focused || x.locked != y.locked ||
             x.selected != y.selected || x.unavailable != y.unavailable || x.offScreen != y.offScreen ||
-            x.scrolls != y.scrolls ||
-            x.bounds.x != y.bounds.x || x.bounds.y != y.bounds.y || x.bounds.width != y.bounds.width ||
-            x.bounds.height != y.bounds.height)
+            x.scrolls != y.scrolls || x.bounds.x != y.bounds.x || x.bounds.y != y.bounds.y ||
+            x.bounds.width != y.bounds.width || x.bounds.height != y.bounds.height)
             return false;
     }
     return true;
