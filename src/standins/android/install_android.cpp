@@ -74,7 +74,10 @@ public:
     }
     std::string useGame(const std::string& folder) override {
         if (!m_choosable) return "the game folder was named when the app started";
-        if (std::string why = packs::keepGameFolder(m_data, folder); !why.empty()) return why;
+        const auto found = games();
+        const bool known =
+            std::any_of(found.begin(), found.end(), [&](const GameTarget& g) { return g.folder == folder; });
+        if (std::string why = packs::keepGameFolder(m_data, folder, known); !why.empty()) return why;
         use(packs::gameFolderInUse(m_data, "", packs::GameEnvironment::ofThisProcess()));
         return {};
     }
