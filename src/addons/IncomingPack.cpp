@@ -87,26 +87,27 @@ void IncomingPack::onFrame() {
 
 void IncomingPack::receive(const IncomingFile& file) {
     const std::string shown = shownIncomingName(file.name);
+    const std::string onCard = escapeMarkup(shown);  // the labels read marks: "&lt;" in a name stays as written
     const std::string cannotOpen = texts::get("incoming.cannotopen");
     m_waitingFor.clear();
     switch (file.state) {
         case IncomingFile::State::NotAPack:
             app().log().info("Incoming file refused: " + shown +
                              ": not a .mcpack, .mcaddon, .mctemplate or .mcworld file");
-            show(cannotOpen, texts::format("incoming.notpack", {shown}));
+            show(cannotOpen, texts::format("incoming.notpack", {onCard}));
             return;
         case IncomingFile::State::TooLarge:
             app().log().info("Incoming file refused: " + shown + ": larger than " +
                              std::to_string(app().incoming().limit()) + " bytes");
-            show(cannotOpen, texts::format("incoming.toolarge", {shown, outcome::sizeText(app().incoming().limit())}));
+            show(cannotOpen, texts::format("incoming.toolarge", {onCard, outcome::sizeText(app().incoming().limit())}));
             return;
         case IncomingFile::State::Unreadable:
             app().log().info("Incoming file refused: " + shown + ": cannot be read: " + file.error);
-            show(cannotOpen, texts::format("incoming.unreadable", {shown}));
+            show(cannotOpen, texts::format("incoming.unreadable", {onCard}));
             return;
         case IncomingFile::State::NotStored:
             app().log().info("Incoming file not stored: " + file.error);
-            show(cannotOpen, texts::format("incoming.notstored", {shown}));
+            show(cannotOpen, texts::format("incoming.notstored", {onCard}));
             return;
         case IncomingFile::State::Stored:
             break;
@@ -115,14 +116,14 @@ void IncomingPack::receive(const IncomingFile& file) {
     app().log().info("Incoming file stored: " + path);
     m_serialBefore = app().handovers().latest(path).serial;
     m_waitingFor = path;
-    m_shown = shown;
+    m_shown = onCard;
     try {
         AndroidContentOpenerWrapper::OpenContent(path);
     } catch (const std::exception& e) {
         app().log().info(std::string("Incoming file not handed over: ") + e.what());
         m_waitingFor.clear();
         app().incoming().discard(path);
-        show(cannotOpen, texts::format("incoming.nothanded", {shown}));
+        show(cannotOpen, texts::format("incoming.nothanded", {onCard}));
         return;
     }
     showOutcome();

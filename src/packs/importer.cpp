@@ -255,7 +255,7 @@ FileOutcome Run::go(const std::string& path, const std::string& name) {
     } catch (const std::bad_alloc&) {
         m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, ENOMEM);
     } catch (const std::exception&) {
-        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, EIO);
+        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None);  // nothing known to say of it
     }
     // Refused as a whole: nothing was moved, and the outcome says nothing of single packs or worlds.
     if (m_out.refusal) {
@@ -456,35 +456,13 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     }
 }
 
-// "ru_RU" for "ru_ru" or "RU_ru": the game's language codes, however a pack's file names spell them.
-static std::string lowerCode(const std::string& code) {
-    std::string r = lower(code);
-    const auto bar = r.find('_');
-    for (std::size_t i = bar == std::string::npos ? r.size() : bar + 1; i < r.size(); ++i)
-        r[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[i])));
-    return r;
-}
-
 // A header.name the pack's texts/*.lang files define (a key such as "pack.name") is shown as the game
 // shows it: the display language's text, else en_US's.
 void Run::localNames(const Candidate& c, PackItem& item) const {
     if (item.name.empty()) return;
-    const std::string key = item.name;
-    const std::string folder = lower(c.prefix + "texts/");
-    const auto& entries = c.archive->entries();
-    for (std::size_t i = 0; i < entries.size() && item.localNames.size() < 40; ++i) {
-        const std::string n = lower(entries[i].name);
-        if (entries[i].folder || !startsWith(n, folder) || !endsWith(n, ".lang")) continue;
-        const std::string code = entries[i].name.substr(folder.size(), n.size() - folder.size() - 5);
-        if (code.find('/') != std::string::npos || code.size() > 8) continue;
-        std::string text;
-        Defect error;
-        if (c.archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok) continue;
-        const std::string value = langValue(text, key);
-        if (value.empty()) continue;
-        item.localNames.emplace_back(lowerCode(code), value);
-        if (lower(code) == "en_us") item.name = value;
-    }
+    item.localNames = langNames(*c.archive, c.prefix, item.name);
+    for (const auto& [code, text] : item.localNames)
+        if (code == "en_US") item.name = text;
 }
 
 void Run::readManifests() {

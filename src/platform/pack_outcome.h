@@ -188,6 +188,8 @@ struct WorldPack {
     std::string version;
     bool carried = false;
     bool inGame = false;  // named only, and the game folder holds that pack
+    // A carried pack's texts/*.lang names for header.name, as PackItem::localNames.
+    std::vector<std::pair<std::string, std::string>> localNames;
 };
 
 // An entry of a world's pack list.

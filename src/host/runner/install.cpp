@@ -180,6 +180,8 @@ int runInstall(const CommonOptions& options) {
                       << std::endl;
         if (out.gameRunning && out.changedGame())
             std::cout << name << ": game running: " << packs::wordsFor(language).afterRestart << std::endl;
+        // The app's own copy could not be read: nothing is known of the file, as when it cannot be read.
+        if (out.refusal.why == packs::Why::CopyUnreadable) return 2;
         return out.ok() ? 0 : 1;
     } catch (const std::exception& ex) {
         std::cerr << printable(ex.what()) << std::endl;
