@@ -29,7 +29,7 @@ std::vector<std::string> world(const packs::WorldItem& w);
 std::vector<std::string> lines(const packs::FileOutcome& o);
 // Those lines joined, each after `bullet` ("" for none), one a line.
 std::string text(const packs::FileOutcome& o, const std::string& bullet = "");
-// "256 MiB", "1 GiB", or "1000 bytes" for a size that is no whole number of MiB.
+// "256 MiB", "1 GiB", "1.3 GiB", "200.5 MiB", or "1000 bytes" below a MiB.
 std::string sizeText(std::uint64_t bytes);
 
 }  // namespace outcome

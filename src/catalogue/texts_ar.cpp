@@ -143,6 +143,8 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "تحقّق من إعداد اللعبة"},
     {"setup.button", "عرض حزمي"},
     {"setup.game.change", "استخدم اللعبة التالية"},
+    {"setup.game.choose", "اختر مجلد اللعبة"},
+    {"setup.game.notfolder", "هذا المجلد ليس مجلد لعبة: اختر مجلد \u2066games/com.mojang\u2069 الذي شُغّلت عليه اللعبة."},
 
     {"stage.locked.line", "{0}: ما زالت مقفلة."},
     {"stage.locked.title", "لم تُثبَّت بعد"},

@@ -157,6 +157,9 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Check the game setup"},
     {"setup.button", "See my packs"},
     {"setup.game.change", "Use the next game found"},
+    {"setup.game.choose", "Choose the game's folder"},
+    {"setup.game.notfolder",
+     "That folder is no game folder: choose the games/com.mojang folder the game has started on."},
 
     // Where an add-on stands: a line for the panels ({0} is its name), a title and a text for the
     // result screens, a few words for the list of every pack.

@@ -148,6 +148,9 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Revisar el juego"},
     {"setup.button", "Ver mis packs"},
     {"setup.game.change", "Usar el siguiente juego encontrado"},
+    {"setup.game.choose", "Elegir la carpeta del juego"},
+    {"setup.game.notfolder",
+     "Esa carpeta no es una carpeta del juego: elige la carpeta games/com.mojang en la que el juego ya se abrió."},
 
     {"stage.locked.line", "{0} sigue bloqueado."},
     {"stage.locked.title", "Aún no instalado"},

@@ -149,6 +149,9 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Verificar o jogo"},
     {"setup.button", "Ver meus pacotes"},
     {"setup.game.change", "Usar o próximo jogo encontrado"},
+    {"setup.game.choose", "Escolher a pasta do jogo"},
+    {"setup.game.notfolder",
+     "Essa pasta não é uma pasta do jogo: escolha a pasta games/com.mojang em que o jogo já foi aberto."},
 
     {"stage.locked.line", "{0} ainda está bloqueado."},
     {"stage.locked.title", "Ainda não instalado"},

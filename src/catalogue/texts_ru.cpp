@@ -148,6 +148,9 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Проверить игру"},
     {"setup.button", "Мои паки"},
     {"setup.game.change", "Следующая найденная игра"},
+    {"setup.game.choose", "Выбрать папку игры"},
+    {"setup.game.notfolder",
+     "Эта папка не папка игры: выберите папку games/com.mojang, в которой игра уже запускалась."},
 
     {"stage.locked.line", "{0}: пока закрыт."},
     {"stage.locked.title", "Ещё не установлено"},

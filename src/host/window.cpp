@@ -41,6 +41,7 @@
 #include "host/single_instance.h"
 #include "host/window_accessibility.h"
 #include "host/window_frame.h"
+#include "standins/standins.h"
 
 namespace host {
 
@@ -159,6 +160,9 @@ public:
         });
         m_ads.setControl(m_app.ads);
         e.localIncoming().setChooser([this] { openChooser(); });
+        standins::setGameFolderChooser(
+            e, [this](std::function<void(const std::string&)> chosen) { openFolderChooser(std::move(chosen)); },
+            texts::get("setup.game.notfolder"));
         m_renderer = std::make_unique<render::SceneRenderer>(e);
         m_input =
             std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
@@ -364,6 +368,33 @@ private:
             m_app.engine->showNotice(texts::get("chooser.failed"));
         });
         m_chooser->start(program, {});
+    }
+
+    // The same program chooses the game's folder (the setup check's "Choose the game's folder").
+    void openFolderChooser(std::function<void(const std::string&)> chosen) {
+        if (m_chooser) return;
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
+        if (!QFileInfo(program).isExecutable()) {
+            m_app.engine->showNotice(texts::get("chooser.missing"));
+            return;
+        }
+        m_chooser = new QProcess(this);
+        QObject::connect(m_chooser, &QProcess::finished, this,
+                         [this, chosen = std::move(chosen)](int code, QProcess::ExitStatus status) {
+                             const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
+                             m_chooser->deleteLater();
+                             m_chooser = nullptr;
+                             if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
+                                 chosen(path.toStdString());
+                             requestActivate();
+                         });
+        QObject::connect(m_chooser, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
+            if (err != QProcess::FailedToStart) return;
+            m_chooser->deleteLater();
+            m_chooser = nullptr;
+            m_app.engine->showNotice(texts::get("chooser.failed"));
+        });
+        m_chooser->start(program, {QStringLiteral("--folder")});
     }
 
     // A later `brevox FILE` hands its files to this window instead of opening another.
