@@ -40,6 +40,8 @@
 #include "host/render/scene_geometry.h"
 #include "host/single_instance.h"
 #include "host/window_accessibility.h"
+#include "host/window_frame.h"
+#include "standins/standins.h"
 
 namespace host {
 
@@ -105,16 +107,9 @@ bool applyKey(AdOverlay& ads, engine::InputRouter& input, int key, std::int64_t 
 // Draws the scene and the ads over it into an image of that size, as the window of that size shows them.
 QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused,
                   int width, int height) {
-    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    const QRectF target(0, 0, img.width(), img.height());
-    renderer.draw(p, target, focused);
-    p.setClipRect(render::fittedArea(target));
-    p.setWorldTransform(render::sceneToDevice(target));
-    ads.draw(p, now);
-    p.end();
-    return img.convertToFormat(QImage::Format_RGB32);
+    WindowFrame frame;
+    frame.paint(nullptr, QSize(width, height), renderer, ads, now, focused);
+    return frame.image().convertToFormat(QImage::Format_RGB32);
 }
 
 class AppWindow final : public QRasterWindow, public standins::Presenter {
@@ -165,6 +160,9 @@ public:
         });
         m_ads.setControl(m_app.ads);
         e.localIncoming().setChooser([this] { openChooser(); });
+        standins::setGameFolderChooser(
+            e, [this](std::function<void(const std::string&)> chosen) { openFolderChooser(std::move(chosen)); },
+            texts::get("setup.game.notfolder"));
         m_renderer = std::make_unique<render::SceneRenderer>(e);
         m_input =
             std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
@@ -233,10 +231,12 @@ public:
             m_treeStale = false;
             // A full-screen ad covers the app: a screen reader reaches only its control.
             if (auto ad = m_ads.spoken(t))
-                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready, [this] {
+                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready,
+                                                                [this] {
                                                                     m_ads.confirm(now());
                                                                     update();
-                                                                }});
+                                                                },
+                                                                ad->readyNote});
             else
                 m_tree->setCover(std::nullopt);
             m_tree->update(m_input->focused());
@@ -294,13 +294,12 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override {
+        // Drawn into an image first, so that the renderer can weigh each text against what is under
+        // it and lay its contrast plate, as it does in a screenshot.
         QPainter p(this);
-        const QRectF target(0, 0, width(), height());
-        m_renderer->draw(p, target, m_input->focused());
-        p.setClipRect(render::fittedArea(target));
-        p.setWorldTransform(render::sceneToDevice(target));
         const std::int64_t t = now();
-        m_ads.draw(p, t);
+        const QSize pixels = (QSizeF(size()) * devicePixelRatio()).toSize();
+        m_frame.paint(&p, pixels, *m_renderer, m_ads, t, m_input->focused());
         // The start-up benchmark times the process up to its first drawn frame.
         if (m_exitAfterFirstFrame && !m_exitQueued) {
             m_exitQueued = true;
@@ -371,6 +370,33 @@ private:
         m_chooser->start(program, {});
     }
 
+    // The same program chooses the game's folder (the setup check's "Choose the game's folder").
+    void openFolderChooser(std::function<void(const std::string&)> chosen) {
+        if (m_chooser) return;
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
+        if (!QFileInfo(program).isExecutable()) {
+            m_app.engine->showNotice(texts::get("chooser.missing"));
+            return;
+        }
+        m_chooser = new QProcess(this);
+        QObject::connect(m_chooser, &QProcess::finished, this,
+                         [this, chosen = std::move(chosen)](int code, QProcess::ExitStatus status) {
+                             const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
+                             m_chooser->deleteLater();
+                             m_chooser = nullptr;
+                             if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
+                                 chosen(path.toStdString());
+                             requestActivate();
+                         });
+        QObject::connect(m_chooser, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
+            if (err != QProcess::FailedToStart) return;
+            m_chooser->deleteLater();
+            m_chooser = nullptr;
+            m_app.engine->showNotice(texts::get("chooser.failed"));
+        });
+        m_chooser->start(program, {QStringLiteral("--folder")});
+    }
+
     // A later `brevox FILE` hands its files to this window instead of opening another.
     void listenForLaterStarts() {
         std::string why;
@@ -407,6 +433,7 @@ private:
     std::unique_ptr<render::SceneRenderer> m_renderer;
     std::unique_ptr<engine::InputRouter> m_input;
     AdOverlay m_ads;
+    WindowFrame m_frame;
     std::unique_ptr<engine::AccessibleScene> m_tree;
     std::unique_ptr<WindowAccessibility> m_accessibility;
     bool m_treeStale = true, m_treeListened = false;
