@@ -344,35 +344,19 @@ private:
         return out;
     }
 
-    // The chooser is a program of its own beside this one; it prints the chosen path.
+    // The chooser is a program of its own beside this one; it prints the chosen path. A pack file
+    // chosen goes in as a drop does.
     void openChooser() {
-        if (m_chooser) return;  // one chooser at a time
-        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
-        if (!QFileInfo(program).isExecutable()) {
-            m_app.engine->showNotice(texts::get("chooser.missing"));
-            return;
-        }
-        m_chooser = new QProcess(this);
-        QObject::connect(m_chooser, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-            const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
-            m_chooser->deleteLater();
-            m_chooser = nullptr;
-            if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
-                m_app.engine->localIncoming().handIn(path.toStdString());
-            requestActivate();
-        });
-        QObject::connect(m_chooser, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
-            if (err != QProcess::FailedToStart) return;
-            m_chooser->deleteLater();
-            m_chooser = nullptr;
-            m_app.engine->showNotice(texts::get("chooser.failed"));
-        });
-        m_chooser->start(program, {});
+        runChooser({}, [this](const std::string& path) { m_app.engine->localIncoming().handIn(path); });
     }
 
     // The same program chooses the game's folder (the setup check's "Choose the game's folder").
     void openFolderChooser(std::function<void(const std::string&)> chosen) {
-        if (m_chooser) return;
+        runChooser({QStringLiteral("--folder")}, std::move(chosen));
+    }
+
+    void runChooser(const QStringList& args, std::function<void(const std::string&)> chosen) {
+        if (m_chooser) return;  // one chooser at a time
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
         if (!QFileInfo(program).isExecutable()) {
             m_app.engine->showNotice(texts::get("chooser.missing"));
@@ -394,7 +378,7 @@ private:
             m_chooser = nullptr;
             m_app.engine->showNotice(texts::get("chooser.failed"));
         });
-        m_chooser->start(program, {QStringLiteral("--folder")});
+        m_chooser->start(program, args);
     }
 
     // A later `brevox FILE` hands its files to this window instead of opening another.
