@@ -361,7 +361,6 @@ void MyPacks::ExportWorlds() {
         std::string name = w;
         for (const auto& i : app().gameContents().inventory().items)
             if (i.folder == w) name = shownName(i.name);
-        say(texts::format("mypacks.exporting", {name, "0"}), false);
         app().gameContents().exportWorld(
             w,
             [this, name](std::uint64_t done, std::uint64_t total) {

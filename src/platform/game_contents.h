@@ -119,7 +119,8 @@ public:
     virtual void remove(const std::string& folder, bool force, std::function<void(packs::Change)> done);
     virtual void restore(const std::string& id, std::function<void(packs::Change)> done);
     // Writes the world as a .mcworld into the folder the platform's chooser gives (the desktop: the
-    // user's pick, else the documents folder), named after it. `progress` and `done` on the main
+    // user's pick; without a chooser, the app's export folder), named after it; a cancelled chooser
+    // writes nothing and calls nothing. `progress` and `done` on the main
     // thread; `done` gets the file written, or empty and why not.
     virtual void exportWorld(const std::string& folder, std::function<void(std::uint64_t, std::uint64_t)> progress,
                              std::function<void(std::string file, std::string why)> done);

@@ -26,7 +26,8 @@ struct Options {
 AdsControl* install(engine::Engine& engine, const Options& options);
 
 // What opens the desktop's folder chooser: it calls `chosen` with the folder, or not at all when the
-// user cancels. Set by the window; a headless run has none. `notGame` is the notice, in the display
+// user cancels. Set by the window; a headless run has none. It chooses the game's folder for the
+// setup check and the folder My packs exports a world into. `notGame` is the notice, in the display
 // language, for a chosen folder that is no game folder.
 using FolderChooser = std::function<void(std::function<void(const std::string&)> chosen)>;
 void setGameFolderChooser(engine::Engine& engine, FolderChooser open, std::string notGame);

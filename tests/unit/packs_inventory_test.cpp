@@ -623,6 +623,27 @@ TEST_F(GameContentsDesktop, ReadsRemovesRestoresAndExportsOffTheMainThread) {
     EXPECT_EQ(file, root + "/exports/Castle.mcworld");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_GT(lastDone, 0u);
+
+    // With the window's folder chooser: into the folder picked, named after the world, beside the
+    // copy already there; a cancelled chooser writes nothing.
+    auto& desktop = static_cast<standins::DesktopGameContents&>(contents);
+    std::string answer = root + "/exports";
+    desktop.setFolderChooser([&](std::function<void(const std::string&)> chosen) {
+        if (!answer.empty()) chosen(answer);
+    });
+    exported = false;
+    contents.exportWorld("minecraftWorlds/Castle1", {}, [&](std::string f, std::string) {
+        file = f;
+        exported = true;
+    });
+    ASSERT_TRUE(until([&] { return exported; }));
+    EXPECT_EQ(file, root + "/exports/Castle (2).mcworld");
+    answer.clear();
+    exported = false;
+    contents.exportWorld("minecraftWorlds/Castle1", {}, [&](std::string, std::string) { exported = true; });
+    for (int i = 0; i < 20; ++i) e.frame(now += 16667);
+    static_cast<standins::DesktopGameContents&>(contents).waitIdle();
+    EXPECT_FALSE(exported);
 }
 
 // --- the command line ----------------------------------------------------------------------------

@@ -155,6 +155,8 @@ private:
 }  // namespace
 
 void setGameFolderChooser(engine::Engine& engine, FolderChooser open, std::string notGame) {
+    // The same chooser picks where My packs exports a world to.
+    if (auto* c = dynamic_cast<DesktopGameContents*>(&engine.gameContents())) c->setFolderChooser(open);
     if (auto* h = dynamic_cast<DesktopHandovers*>(&engine.handovers()))
         h->setChooser(std::move(open), &engine, std::move(notGame));
 }

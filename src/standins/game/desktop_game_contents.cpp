@@ -148,6 +148,20 @@ void DesktopGameContents::restore(const std::string& id, std::function<void(pack
 void DesktopGameContents::exportWorld(const std::string& folder,
                                       std::function<void(std::uint64_t, std::uint64_t)> progress,
                                       std::function<void(std::string, std::string)> done) {
+    if (!m_chooser) {
+        exportInto(m_exports, folder, std::move(progress), std::move(done));
+        return;
+    }
+    // Into the folder the user picks; a cancelled chooser exports nothing.
+    std::weak_ptr<const void> alive = m_alive;
+    m_chooser([this, alive, folder, progress = std::move(progress), done = std::move(done)](const std::string& dir) {
+        if (!alive.expired()) exportInto(dir, folder, progress, done);
+    });
+}
+
+void DesktopGameContents::exportInto(const std::string& dir, const std::string& folder,
+                                     std::function<void(std::uint64_t, std::uint64_t)> progress,
+                                     std::function<void(std::string, std::string)> done) {
     std::string base = m_game;
     std::string name;
     for (const packs::GameItem& item : m_inventory.items)
@@ -156,17 +170,17 @@ void DesktopGameContents::exportWorld(const std::string& folder,
             name = item.name;
         }
     std::weak_ptr<const void> alive = m_alive;
-    run([this, alive, base, folder, name, progress = std::move(progress), done = std::move(done)] {
+    run([this, alive, dir, base, folder, name, progress = std::move(progress), done = std::move(done)] {
         std::error_code ec;
-        fs::create_directories(m_exports, ec);
+        fs::create_directories(dir, ec);
         // The level name as a file name: what cannot stand in one is left out.
         std::string stem;
         for (const char c : name) stem += (c == '/' || c == '\\' || c == ':' || c == '\0') ? '_' : c;
         while (!stem.empty() && (stem.front() == '.' || stem.front() == ' ')) stem.erase(stem.begin());
         if (stem.empty()) stem = fs::path(folder).filename().string();
-        std::string file = m_exports + "/" + stem + ".mcworld";
+        std::string file = dir + "/" + stem + ".mcworld";
         for (int n = 2; fs::exists(file, ec) && n < 1000; ++n)
-            file = m_exports + "/" + stem + " (" + std::to_string(n) + ").mcworld";
+            file = dir + "/" + stem + " (" + std::to_string(n) + ").mcworld";
         packs::ExportOptions o;
         o.cancel = &m_cancel;
         o.gameRunning = !packs::runningGame().empty();

@@ -37,9 +37,17 @@ public:
 
     // Blocks until every task asked for has run and posted its result.
     void waitIdle();
+    // The desktop's folder chooser (the window's): Export asks it where the copy goes; without one
+    // (headless) the copy goes to the export folder.
+    void setFolderChooser(std::function<void(std::function<void(const std::string&)>)> open) {
+        m_chooser = std::move(open);
+    }
 
 private:
     void run(std::function<void()> task);
+    void exportInto(const std::string& dir, const std::string& folder,
+                    std::function<void(std::uint64_t, std::uint64_t)> progress,
+                    std::function<void(std::string, std::string)> done);
     void worker();
 
     engine::Engine& m_engine;
@@ -47,6 +55,7 @@ private:
     std::string baseOf(const std::string& folder) const;
 
     std::string m_game, m_worlds, m_data, m_exports, m_assets;
+    std::function<void(std::function<void(const std::string&)>)> m_chooser;
     Stage m_stage = Stage::Unread;
     packs::Inventory m_inventory;
     unsigned m_reading = 0;  // counts readings: only the latest one's results are taken
