@@ -8,26 +8,19 @@
 #include "catalogue/texts.h"
 #include "config/Script.h"
 #include "platform/services.h"
+#include "platform/text_forms.h"
 
 namespace {
 
 constexpr const char* kDefaultWorldPicture = "images/world_default.png";  // a drag of one row's height turns one page
 
-// A name or a folder from a pack or a world for a label: the label's bold marks cannot be opened or
-// closed by it, it stays on one line, and no bidi control in it turns the words around it.
+// A name or a folder from a pack or a world for a label: shown as written (the label's bold marks
+// in it are escaped, not read), on one line, and no bidi control in it turns the words around it.
 std::string shownName(const std::string& name) {
     std::string r;
-    for (const char c : name) {
-        if (c == '<')
-            r += "\xE2\x80\xB9";  // ‹
-        else if (c == '>')
-            r += "\xE2\x80\xBA";  // ›
-        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            r += ' ';  // one line, whatever a folder's name holds
-        else
-            r += c;
-    }
-    return texts::withoutBidiControls(r);
+    for (const char c : name)
+        r += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;  // one line, whatever a folder's name holds
+    return escapeMarkup(texts::withoutBidiControls(r));
 }
 
 // A pack named by its texts in the display language when it has them ("ru" takes "ru_RU"), else the
@@ -282,7 +275,8 @@ void MyPacks::render() {
             icon->image()->picture = world ? kDefaultWorldPicture : "";
             icon->image()->setColor(world || !icon->image()->file.empty() ? Color{1, 1, 1, 1}
                                                                           : Color{0.78f, 0.84f, 0.9f, 1});
-            icon->image()->description = texts::format("mypacks.icon", {name});
+            icon->image()->description =
+                texts::format("mypacks.icon", {withoutMarkup(name)});  // plain text, not a label's
         }
         setShown(child(row, "Export"), world);
         setShown(child(row, "Update"), !item->update.empty());

@@ -125,7 +125,7 @@ struct Walker {
             return false;  // the button drawn over it stands for it
         } else if (o.button()) {
             here = add(o, parent, AccessibleRole::Button,
-                       o.button()->name.empty() ? AccessibleScene::textsOf(o) : o.button()->name, cx, cy);
+                       o.button()->name.empty() ? AccessibleScene::textsOf(o) : withoutMarks(o.button()->name), cx, cy);
             if (o.button()->locked) {
                 elements[std::size_t(here)].locked = true;
                 elements[std::size_t(here)].description = o.button()->lockedText;
