@@ -119,6 +119,8 @@ const char* whyKey(packs::Why why) {
             return "outcome.why.zipending";
         case Why::PackNotWorld:
             return "outcome.why.packnotworld";
+        case Why::InstalledUnreadable:
+            return "outcome.why.installedunreadable";
     }
     return nullptr;
 }

@@ -272,6 +272,8 @@ constexpr TextEntry kTexts[] = {
      "ملف \u2066level.dat\u2069 الخاص به مؤشر \u2066Git LFS\u2069 وليس بيانات العالم: نزّل ملفات العالم الحقيقية"},
     {"outcome.why.zipending", "اللعبة تفتح الملفات حسب امتدادها: غيّر اسمه من \u2066.zip\u2069 إلى {detail}"},
     {"outcome.why.packnotworld", "هذا الملف يحتوي على حزمة وليس عالمًا: غيّر اسمه لينتهي بـ {detail}"},
+    {"outcome.why.installedunreadable",
+     "يحتوي مجلد اللعبة على {detail} ولا يمكن قراءته: قد يكون هذه الحزمة نفسها، لذلك لم تُوضع نسخة ثانية بجانبه"},
     {"outcome.world.imported", "العالم «{name}»: تم الاستيراد إلى {folder}"},
     {"outcome.world.imported.unnamed", "تم استيراد عالم إلى {folder}"},
     {"outcome.world.refused", "لم يتم استيراد العالم «{name}»: {reason}"},

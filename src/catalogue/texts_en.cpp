@@ -290,6 +290,9 @@ constexpr TextEntry kTexts[] = {
      "its level.dat is a Git LFS pointer, not the world's data: download the world's real files"},
     {"outcome.why.zipending", "the game opens files by their ending: rename it from .zip to {detail}"},
     {"outcome.why.packnotworld", "this file holds a pack, not a world: rename it to end in {detail}"},
+    {"outcome.why.installedunreadable",
+     "the game folder holds {detail}, which cannot be read: it may be this very pack, so no second copy was put beside "
+     "it"},
     {"outcome.world.imported", "world “{name}” imported into {folder}"},
     {"outcome.world.imported.unnamed", "a world imported into {folder}"},
     {"outcome.world.refused", "world “{name}” was not imported: {reason}"},

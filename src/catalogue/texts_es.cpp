@@ -284,6 +284,9 @@ constexpr TextEntry kTexts[] = {
     {"outcome.why.zipending", "el juego abre los archivos por su extensión: cámbiale el nombre de .zip a {detail}"},
     {"outcome.why.packnotworld",
      "este archivo contiene un paquete, no un mundo: cámbiale el nombre para que termine en {detail}"},
+    {"outcome.why.installedunreadable",
+     "la carpeta del juego contiene {detail}, que no se puede leer: puede ser este mismo paquete, así que no se puso "
+     "una segunda copia a su lado"},
     {"outcome.world.imported", "mundo «{name}» importado en {folder}"},
     {"outcome.world.imported.unnamed", "un mundo importado en {folder}"},
     {"outcome.world.refused", "el mundo «{name}» no se importó: {reason}"},

@@ -283,6 +283,9 @@ constexpr TextEntry kTexts[] = {
      "o level.dat dele é um ponteiro do Git LFS, não os dados do mundo: baixe os arquivos reais do mundo"},
     {"outcome.why.zipending", "o jogo abre os arquivos pela extensão: renomeie-o de .zip para {detail}"},
     {"outcome.why.packnotworld", "este arquivo contém um pacote, não um mundo: renomeie-o para terminar em {detail}"},
+    {"outcome.why.installedunreadable",
+     "a pasta do jogo contém {detail}, que não pode ser lido: pode ser este mesmo pacote, por isso nenhuma segunda "
+     "cópia foi posta ao lado"},
     {"outcome.world.imported", "mundo “{name}” importado para {folder}"},
     {"outcome.world.imported.unnamed", "um mundo importado para {folder}"},
     {"outcome.world.refused", "o mundo “{name}” não foi importado: {reason}"},

@@ -279,6 +279,9 @@ constexpr TextEntry kTexts[] = {
      "его level.dat — указатель Git LFS, а не данные мира: скачайте настоящие файлы мира"},
     {"outcome.why.zipending", "игра открывает файлы по их расширению: переименуйте его из .zip в {detail}"},
     {"outcome.why.packnotworld", "в этом файле набор, а не мир: переименуйте его, чтобы он оканчивался на {detail}"},
+    {"outcome.why.installedunreadable",
+     "в папке игры есть {detail}, который не читается: это может быть этот же набор, поэтому вторая копия рядом не "
+     "добавлена"},
     {"outcome.world.imported", "мир «{name}» импортирован в {folder}"},
     {"outcome.world.imported.unnamed", "мир импортирован в {folder}"},
     {"outcome.world.refused", "мир «{name}» не импортирован: {reason}"},

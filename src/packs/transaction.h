@@ -57,6 +57,13 @@ private:
 // (links included) is set aside untouched. Returns what it did, as lines for a log.
 std::vector<std::string> recoverGameFolder(const std::filesystem::path& root, const StepHook& hook = {});
 
+// One move of a transaction: <parent>/.import-T/<name> into <parent>/<name>, and what it replaces,
+// <oldParent>/<oldName>, into <oldParent>/.replaced-T/<oldName> (empty for none).
+struct TransactionMove {
+    std::string parent, name;
+    std::string oldParent, oldName;
+};
+
 class Transaction {
 public:
     // `root`: the game folder, resolved; the caller holds its lock for the transaction's life.
@@ -87,10 +94,15 @@ public:
     const std::string& tag() const { return m_tag; }
 
 private:
-    struct Move {
-        std::string parent, name;        // the place: <parent>/<name>
-        std::string oldParent, oldName;  // what it replaces; empty for none
-    };
+    using Move = TransactionMove;
+    // The commit's phases, in turn; rollBack undoes what the others did when one fails.
+    void writeJournal();
+    void applyMoves(const std::vector<std::string>& parents);
+    void markDone();
+    [[noreturn]] void rollBack(const std::vector<std::string>& parents, const Refusal& why);
+    // A new file holding `text`, synced when `durable`; `made` is set once the file exists.
+    void writeSealed(const std::filesystem::path& path, const std::string& text, bool durable, bool* made = nullptr);
+    void sync(const std::filesystem::path& p, bool wholeFileSystem) const;
     void step(Step s, const std::filesystem::path& path) const;
     std::string rel(const std::filesystem::path& p) const;
     void checkParent(const std::string& parent);
@@ -99,6 +111,7 @@ private:
     std::filesystem::path m_root;
     StepHook m_hook;
     std::string m_tag;
+    std::string m_key;  // the game folder's, from its lock file: seals the journal and markers
     std::vector<Move> m_moves;
     std::vector<std::string> m_containers;   // parents holding a .import-T folder of ours
     std::vector<std::string> m_madeParents;  // parents this transaction made

@@ -10,7 +10,7 @@
 
 namespace packs {
 
-inline constexpr std::size_t kWhyCount = static_cast<std::size_t>(Why::PackNotWorld) + 1;
+inline constexpr std::size_t kWhyCount = static_cast<std::size_t>(Why::InstalledUnreadable) + 1;
 
 // A row of exactly N texts. A table written one short (or one long) does not compile, rather than
 // leaving an empty slot that reads as a null text when that entry is first asked for.

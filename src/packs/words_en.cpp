@@ -49,6 +49,8 @@ const Words& wordsEn() {
             "its level.dat is a Git LFS pointer, not the world's data: download the world's real files",
             "the game opens files by their ending: rename it from .zip to {detail}",
             "this file holds a pack, not a world: rename it to end in {detail}",
+            "the game folder holds {detail}, which cannot be read: it may be this very pack, so no second copy was put "
+            "beside it",
         },
         "{kind} \xE2\x80\x9C{name}\xE2\x80\x9D {version} imported into {folder}",
         "{kind} \xE2\x80\x9C{name}\xE2\x80\x9D updated from {previous} to {version}",

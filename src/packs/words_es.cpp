@@ -49,6 +49,8 @@ const Words& wordsEs() {
             "su level.dat es un puntero de Git LFS, no los datos del mundo: descarga los archivos reales del mundo",
             "el juego abre los archivos por su extensión: cámbiale el nombre de .zip a {detail}",
             "este archivo contiene un paquete, no un mundo: cámbiale el nombre para que termine en {detail}",
+            "la carpeta del juego contiene {detail}, que no se puede leer: puede ser este mismo paquete, así que no se "
+            "puso una segunda copia a su lado",
         },
         "{kind} «{name}» {version}: importado en {folder}",
         "{kind} «{name}»: actualizado de {previous} a {version}",

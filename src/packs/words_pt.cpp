@@ -49,6 +49,8 @@ const Words& wordsPt() {
             "o level.dat dele é um ponteiro do Git LFS, não os dados do mundo: baixe os arquivos reais do mundo",
             "o jogo abre os arquivos pela extensão: renomeie-o de .zip para {detail}",
             "este arquivo contém um pacote, não um mundo: renomeie-o para terminar em {detail}",
+            "a pasta do jogo contém {detail}, que não pode ser lido: pode ser este mesmo pacote, por isso nenhuma "
+            "segunda cópia foi posta ao lado",
         },
         "{kind} “{name}” {version}: importado para {folder}",
         "{kind} “{name}”: atualizado de {previous} para {version}",
