@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -364,6 +365,8 @@ private:
         }
         m_instanceNotifier = std::make_unique<QSocketNotifier>(m_instance.fd(), QSocketNotifier::Read);
         QObject::connect(m_instanceNotifier.get(), &QSocketNotifier::activated, this, [this] { takeLaterStarts(); });
+        m_instanceIdle.setSingleShot(true);
+        QObject::connect(&m_instanceIdle, &QTimer::timeout, this, [this] { takeLaterStarts(); });
     }
     void takeLaterStarts() {
         std::vector<std::string> paths;
@@ -372,8 +375,31 @@ private:
             raise();
             requestActivate();
         }
-        // A start still sending: its next lines come in a moment, without waking the socket again.
-        if (m_instance.pending()) QTimer::singleShot(20, this, [this] { takeLaterStarts(); });
+        // Starts still sending wake the window when they send or close, and the idle one is closed
+        // at its deadline: no timer polls them.
+        const std::vector<int> fds = m_instance.peerFds();
+        for (auto it = m_peerNotifiers.begin(); it != m_peerNotifiers.end();) {
+            if (std::find(fds.begin(), fds.end(), it->first) != fds.end()) {
+                ++it;
+                continue;
+            }
+            it->second->setEnabled(false);
+            it->second.release()->deleteLater();  // it may be the one whose signal runs now
+            it = m_peerNotifiers.erase(it);
+        }
+        for (const int fd : fds) {
+            if (m_peerNotifiers.count(fd)) continue;
+            auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(n.get(), &QSocketNotifier::activated, this, [this] { takeLaterStarts(); });
+            m_peerNotifiers.emplace(fd, std::move(n));
+        }
+        if (const auto deadline = m_instance.nextDeadline()) {
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - InstanceServer::Clock::now());
+            m_instanceIdle.start(int(std::max<std::int64_t>(0, wait.count()) + 1));
+        } else {
+            m_instanceIdle.stop();
+        }
     }
 
     void showNotice(const std::string& text) {
@@ -416,6 +442,8 @@ private:
     QTimer m_frameTimer;
     QProcess* m_chooser = nullptr;
     InstanceServer m_instance;
+    std::map<int, std::unique_ptr<QSocketNotifier>> m_peerNotifiers;  // a later start's connection each
+    QTimer m_instanceIdle;                                            // the next idle connection's deadline
     std::unique_ptr<QSocketNotifier> m_instanceNotifier;
     std::string m_notice;
     std::int64_t m_noticeUntil = 0;
@@ -575,12 +603,20 @@ int runWindow(int argc, char** argv, const CommonOptions& options) {
                 const fs::path p = fs::absolute(f, ec);
                 paths.push_back(ec ? f : p.lexically_normal().string());
             }
-            switch (handToRunning(*socket, paths, why)) {
-                case HandOff::Handed:
-                    for (const std::string& p : paths)
-                        std::cout << "brevox: " << p << " handed to the running window" << std::endl;
+            std::vector<bool> taken;
+            switch (handToRunning(*socket, paths, why, &taken)) {
+                case HandOff::Handed: {
+                    bool all = true;
+                    for (std::size_t i = 0; i < paths.size(); ++i) {
+                        if (taken[i])
+                            std::cout << "brevox: " << paths[i] << " handed to the running window" << std::endl;
+                        else
+                            std::cerr << "brevox: " << paths[i] << " was refused by the running window" << std::endl;
+                        all = all && taken[i];
+                    }
                     if (paths.empty()) std::cout << "brevox: the app is already open" << std::endl;
-                    return 0;
+                    return all ? 0 : 1;
+                }
                 case HandOff::Failed:
                     std::cerr << "brevox: " << why << "; opening a window of its own" << std::endl;
                     break;
