@@ -64,33 +64,22 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
       m_log(log),
       m_post(std::move(post)),
       m_board(std::make_shared<HandoverBoard>(m_game)),
-      m_limits(limits),
-      m_thread([this] { worker(); }) {
+      m_limits(limits) {
     // What an import killed with the app left behind is finished or removed before anything else,
     // so the game does not find a pair at two versions until the next import.
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back([this] {
-            auto lines = packs::Importer(m_game).recover();
-            if (!lines.empty())
-                m_post([log = &m_log, lines = std::move(lines)] {
-                    for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
-                });
-        });
-        ++m_outstanding;
-    }
-    m_wake.notify_one();
+    ++m_outstanding;
+    m_worker.post([this] {
+        auto lines = packs::Importer(m_game).recover();
+        if (!lines.empty())
+            m_post([log = &m_log, lines = std::move(lines)] {
+                for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
+            });
+        --m_outstanding;
+    });
 }
 
 ContentOpener::~ContentOpener() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-        m_jobs.clear();
-    }
-    m_cancel = true;  // an import under way stops with nothing changed
-    m_wake.notify_all();
-    m_thread.join();
+    m_cancel = true;  // an import under way stops with nothing changed; those not begun are dropped
 }
 
 void ContentOpener::setLimits(const packs::Limits& limits) {
@@ -98,30 +87,10 @@ void ContentOpener::setLimits(const packs::Limits& limits) {
     m_limits = limits;
 }
 
-void ContentOpener::worker() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (true) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-        if (m_stop) break;
-        auto job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
-        job();
-        --m_outstanding;
-        lock.lock();
-        m_busy = false;
-        if (m_jobs.empty()) m_idle.notify_all();
-    }
-    m_busy = false;
-    m_idle.notify_all();
-}
-
 void ContentOpener::waitIdle() {
     // Headless runs ask every frame; nearly always there is nothing under way.
     if (m_outstanding.load() == 0) return;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_stop || (m_jobs.empty() && !m_busy); });
+    m_worker.waitIdle();
 }
 
 packs::Refusal ContentOpener::checkPath(const std::string& path, std::string& real) const {
@@ -174,9 +143,13 @@ void ContentOpener::open(const std::string& path) {
         return;
     }
     const std::uint64_t serial = m_board->begin(path);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    packs::Limits limits;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        limits = m_limits;
+    }
     ++m_outstanding;
-    m_jobs.push_back([this, path, real, name, serial, limits = m_limits] {
+    m_worker.post([this, path, real, name, serial, limits] {
         packs::Importer importer(m_game, limits);
         auto outcome = std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel));
         // Back on the main thread: the log and the board belong to it.
@@ -184,8 +157,16 @@ void ContentOpener::open(const std::string& path) {
             logOutcome(*log, *outcome);
             board->finish(path, serial, std::move(*outcome));
         });
+        --m_outstanding;
     });
-    m_wake.notify_one();
+}
+
+void ContentOpener::look(std::function<std::function<void()>()> task) {
+    ++m_outstanding;
+    m_worker.post([this, task = std::move(task)] {
+        if (auto then = task()) m_post(std::move(then));
+        --m_outstanding;
+    });
 }
 
 }  // namespace standins

@@ -18,6 +18,7 @@
 
 #include "packs/packs.h"
 #include "platform/handover.h"
+#include "platform/serial_worker.h"
 #include "platform/services.h"
 
 namespace standins {
@@ -60,7 +61,11 @@ public:
     // The same, on the calling thread; returns the outcome (logged too).
     packs::FileOutcome importNow(const std::string& path);
 
-    // Blocks until every import started has run and posted its outcome.
+    // Runs `task` on the importer's worker, after the imports asked for before it, and the action it
+    // returns (if any) on the main thread: for reading the game folder off the main thread.
+    void look(std::function<std::function<void()>()> task);
+
+    // Blocks until every import started, and every look, has run and posted its outcome.
     void waitIdle();
 
     // Expires when the opener goes, for those that keep a reference to it.
@@ -74,7 +79,6 @@ private:
     // The resolved file, or the refusal of the path.
     packs::Refusal checkPath(const std::string& path, std::string& real) const;
     void log(const packs::FileOutcome& outcome);
-    void worker();
 
     std::string m_storage, m_game;
     Log& m_log;
@@ -83,13 +87,10 @@ private:
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     packs::Limits m_limits;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_idle;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_busy = false, m_stop = false;
+    std::mutex m_mutex;  // m_limits
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_outstanding{0};  // imports asked for and not yet run
-    std::thread m_thread;
+    SerialWorker m_worker;              // last: it goes first, while what its tasks use is still there
 };
 
 }  // namespace standins
