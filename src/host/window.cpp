@@ -162,6 +162,7 @@ public:
         m_ads.setControl(m_app.ads);
         e.localIncoming().setChooser([this] { openChooser(); });
         m_renderer = std::make_unique<render::SceneRenderer>(e);
+        m_renderer->decodeFilePicturesAside(true);  // a world's costly icon never holds up a frame
         m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
         m_tree = std::make_unique<engine::AccessibleScene>(e);
         m_tree->setFocusHandler([this](const SceneObject& o) {
@@ -199,6 +200,7 @@ public:
         std::uint64_t state = m_ads.drawnState(t) * 31 + std::uint64_t(t < m_noticeUntil);
         if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
         state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
+        state = state * 31 + m_renderer->filePicturesDecoded();
         // The app's own notice comes and goes on the engine's clock.
         const std::string* notice = m_app.engine->notice();
         state = state * 31 + (notice ? std::hash<std::string>{}(*notice) | 1 : 0);
