@@ -2,9 +2,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "engine_test_support.h"
 #include "host/render/character_view.h"
@@ -557,6 +559,25 @@ TEST(JpegFile, PicturesFromOutsideThatCostTooMuchAreTurnedDown) {
     EXPECT_LT(std::filesystem::file_size(png), 1u << 20);
     EXPECT_TRUE(host::render::readPictureFile(png).isNull());
     std::filesystem::remove_all(dir);
+}
+
+// The window decodes a picture from outside on a worker: the frame that first asks for it is drawn
+// at once without it, and a later frame, once it is decoded, draws it.
+TEST_F(RenderTest, APictureFromOutsideDecodedAsideIsDrawnOnceItIsReady) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#000000"}, "children": [
+      {"name": "Icon", "size": [400, 400], "image": {"color": "#FFFFFF"}}]}]})");
+    const std::string icon = BREVOX_SOURCE_DIR "/tests/fixtures/packs/world_icon.jpeg";
+    eng->scene()->find("Canvas/Icon")->image()->file = icon;
+    renderer = std::make_unique<host::render::SceneRenderer>(*eng);
+    renderer->decodeFilePicturesAside(true);
+    const QColor black(0, 0, 0);
+    EXPECT_TRUE(near(render().pixelColor(540, 960), black)) << "not yet decoded: nothing in its place";
+    for (int i = 0; i < 5000 && renderer->filePicturesDecoded() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(renderer->filePicturesDecoded(), 1u);
+    const QImage drawn = render();
+    EXPECT_FALSE(near(drawn.pixelColor(540, 960), black)) << "the icon, decoded";
+    EXPECT_EQ(renderer->filePicturesDecoded(), 1u) << "decoded once";
 }
 
 // At a larger text scale a label's box grows down to hold its text and what stands below it moves
