@@ -14,12 +14,13 @@
 //
 // On disk, for a transaction tagged T, all hidden so that the game never reads them:
 //   <parent>/.import-T/<name>     a staged folder, moved to <parent>/<name> on commit
-//   <parent>/.import-T/.<name>    an empty marker: <name> belongs to T (it stays when <name> moves)
+//   <parent>/.import-T/.<name>    its marker, sealed: <name> belongs to T (it stays when <name> moves)
 //   <parent>/.replaced-T/<name>   a folder moved aside for a replacement (its backup)
-//   .import-journal-T.json        the plan, written and synced before the first move
-//   .import-journal-T.done        every move made: from here on the transaction is finished
-// The places are their own record: whatever the journal says or whether it can be read, a marker
-// whose folder has gone is a move made, a backup says where it came from by its name.
+//   .import-journal-T.json        the plan, sealed, written and synced before the first move
+//   .import-journal-T.done        every move made, sealed: from here on the transaction is finished
+// Seals are keyed digests under the game folder's key, kept in its lock file (readable by the user
+// only), so recovery acts only on what this app wrote for this folder: anything else is set aside.
+// Undoing works from the moves the transaction recorded, never from a listing of a folder.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,7 +40,8 @@ using StepHook = std::function<int(Step step, const std::string& path)>;
 
 // The game folder's lock (".brevox-import.lock"): one transaction at a time. Waits while another
 // process or thread holds it. When it cannot be had (the lock is a folder or a link, the file system
-// has no locks), `refusal` says so (Why::LockUnusable) and the folder must not be changed.
+// has no locks, it is another user's), `refusal` says so (Why::LockUnusable) and the folder must not
+// be changed. Taking it makes the game folder's key when there is none.
 class GameFolderLock {
 public:
     GameFolderLock(const std::filesystem::path& root, Refusal& refusal);
@@ -53,8 +55,9 @@ private:
 
 // Finishes or undoes what killed transactions left in the game folder, whose lock the caller holds,
 // and removes their staged folders. A backup is never removed unless its transaction had finished;
-// one that cannot be put back is kept. A journal naming a path that leads outside the game folder
-// (links included) is set aside untouched. Returns what it did, as lines for a log.
+// one that cannot be put back is kept, with the journal. A journal or finish mark this app did not
+// seal for this folder (planted, an earlier release's, one naming a path that leads outside) is set
+// aside and nothing it names is touched. Returns what it did, as lines for a log.
 std::vector<std::string> recoverGameFolder(const std::filesystem::path& root, const StepHook& hook = {});
 
 // One move of a transaction: <parent>/.import-T/<name> into <parent>/<name>, and what it replaces,
