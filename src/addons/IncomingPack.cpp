@@ -6,8 +6,10 @@
 #include "catalogue/texts.h"
 #include "platform/handover.h"
 #include "platform/incoming.h"
+#include "platform/outcome_text.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/text_forms.h"
 #include "platform/types.h"
 
 namespace {
@@ -129,8 +131,8 @@ void IncomingPack::showOutcome() {
     // A world the game took is shown by its icon and name above the words.
     for (const packs::WorldItem& w : h.outcome.worlds)
         if (w.result == packs::Result::Imported) layOut(&w, h.gameFolder);
-    // A file the game would not take is of no more use: its copy goes.
-    if (!h.outcome.ok() && !h.outcome.changedGame()) app().incoming().discard(m_waitingFor);
+    // A file of which the game took nothing and had nothing is of no more use: its copy goes.
+    if (!h.outcome.anyInGame()) app().incoming().discard(m_waitingFor);
     m_waitingFor.clear();
 }
 
@@ -164,7 +166,7 @@ void IncomingPack::layOut(const packs::WorldItem* w, const std::string& gameFold
         icon->file = !w->icon.empty() && !gameFolder.empty() ? gameFolder + "/" + w->icon : std::string();
         icon->picture = kDefaultWorldPicture;
     }
-    if (worldName) worldName->setText(w->name.empty() ? texts::get("outcome.world.noname") : w->name);
+    if (worldName) worldName->setText(w->name.empty() ? texts::get("outcome.world.noname") : escapeMarkup(w->name));
 }
 
 REGISTER_COMPONENT(IncomingPack)

@@ -1,6 +1,8 @@
 #include "addons/next_step.h"
 
 #include "catalogue/texts.h"
+#include "platform/outcome_text.h"
+#include "platform/text_forms.h"
 
 std::string nextStep(const packs::FileOutcome& outcome) {
     bool behaviour = false, resource = false, worlds = false;
@@ -15,7 +17,7 @@ std::string nextStep(const packs::FileOutcome& outcome) {
                 resource = true;
                 break;
             case packs::PackKind::Skin:
-                if (skinPack.empty()) skinPack = p.name;
+                if (skinPack.empty()) skinPack = escapeMarkup(packs::packName(p, texts::languageCode()));
                 break;
             case packs::PackKind::WorldTemplate:
                 worlds = true;

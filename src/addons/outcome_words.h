@@ -1,7 +1,9 @@
 #pragma once
 // What the game made of a file, in the app's words: the importer's outcome, as the platform hands it
 // over, worded through the app's text table (the `outcome.*` keys) in the display language. The
-// add-ons' screens, the skin pack's card and the panel of a user's own file all word it here.
+// add-ons' screens, the skin pack's card and the panel of a user's own file all word it here. The
+// words are a label's text: what came from the file is escaped (escapeMarkup), so that a name
+// holding "<b>" is shown, and read by a screen reader, as written.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/text_forms.h"
+
 namespace texts {
 
 namespace {
@@ -21,19 +23,7 @@ std::string held(std::string_view part, const char* opening) {
 }  // namespace
 
 std::string withoutBidiControls(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xE2) {
-            const auto b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
-            if ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
+    return ::withoutBidiControls(s);
 }
 
 std::string isolate(std::string_view part) {

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "../platform/registry.h"
+#include "../platform/text_forms.h"
+#include "scene_space.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kRefWidth = 1080, kRefHeight = 1920;
 constexpr std::uint64_t kCoverId = 0x636F766572ull;  // the cover's dialog; its control is the next id
 
 std::uint64_t idOf(const Scene& scene, const SceneObject& o) {
@@ -27,18 +28,8 @@ bool hasArabic(const std::string& text) {
 }
 
 std::string withoutMarks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, 3, "<b>") == 0) {
-            i += 3;
-        } else if (text.compare(i, 4, "</b>") == 0) {
-            i += 4;
-        } else {
-            out.push_back(text[i] == '\n' ? ' ' : text[i]);
-            ++i;
-        }
-    }
+    // What the label shows: a name from outside that holds "<b>" reads as written.
+    const std::string out = withoutMarkup(text, ' ');
     // Trim and fold runs of spaces.
     std::string folded;
     for (char c : out) {
@@ -104,18 +95,19 @@ struct Walker {
         return index;
     }
 
-    void walk(SceneObject& o, int parent, float pcx, float pcy, bool mirrored) {
-        if (!o.activeSelf()) return;
-        mirrored = mirrored || o.rightToLeft;
-        const Vec3 p = o.localPosition();
-        const float cx = pcx + (mirrored ? -p.x : p.x), cy = pcy - p.y - o.scrollShift();
+    // One element per object worth reading, placed by the scene's one placement walk.
+    std::vector<int> parents;  // the element each entered object's children hang under
+
+    bool enter(SceneObject& o, const SceneRect& r) {
+        const int parent = parents.back();
+        parents.push_back(parent);
         // Whatever lies entirely off the screen is not shown, unless its screen scrolls it into view.
-        const SceneObject* screen = &o;
-        while (screen->parent() && screen->parent()->parent()) screen = screen->parent();
-        const float above = screen->scrolled, below = screen->scrollRange - screen->scrolled;
-        if (cx + o.size.x / 2 <= 0 || cx - o.size.x / 2 >= kRefWidth || cy + o.size.y / 2 <= -above ||
-            cy - o.size.y / 2 >= kRefHeight + below)
-            if (o.children().empty()) return;
+        const SceneObject* screen = screenOf(o);
+        const double above = screen ? shownScroll(*screen) : 0;
+        const double below = screen ? screen->scrollRange - above : 0;
+        if (r.right() <= 0 || r.left() >= kRefWidth || r.bottom() <= -above || r.top() >= kRefHeight + below)
+            if (o.children().empty()) return false;
+        const float cx = float(r.center().x), cy = float(r.center().y);
         int here = parent;
         bool descend = true;
         const bool isDialog = &o == dialog || std::any_of(scene.dialogs().begin(), scene.dialogs().end(),
@@ -145,8 +137,15 @@ struct Walker {
         } else if (takesDrag(o) && !o.children().empty()) {
             here = add(o, parent, AccessibleRole::List, std::string(), cx, cy);
         }
-        if (descend)
-            for (const auto& c : o.children()) walk(*c, here, cx, cy, mirrored);
+        parents.back() = here;
+        return descend;
+    }
+    void leave(SceneObject&) { parents.pop_back(); }
+    void walk(SceneObject& o) {
+        parents = {-1};
+        auto in = [this](SceneObject& x, const SceneRect& r) { return enter(x, r); };
+        auto out = [this](SceneObject& x) { leave(x); };
+        walkShownFrom(o, in, out);
     }
 };
 
@@ -246,7 +245,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         d.id = kCoverId;
         d.role = AccessibleRole::Dialog;
         d.name = m_cover->title;
-        d.bounds = {0, 0, kRefWidth, kRefHeight};
+        d.bounds = {0, 0, float(kRefWidth), float(kRefHeight)};
         d.children = {1};
         AccessibleElement b;
         b.id = kCoverId + 1;
@@ -255,7 +254,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         b.name = m_cover->control;
         b.unavailable = !m_cover->ready;
         b.focused = true;  // the one control, which Enter and Escape reach: a screen reader starts there
-        b.bounds = {kRefWidth - 200, 40, 160, 160};
+        b.bounds = {float(kRefWidth) - 200, 40, 160, 160};
         m_elements = {d, b};
         m_objects = {nullptr, nullptr};
         m_index = {{d.id, 0}, {b.id, 1}};
@@ -263,22 +262,12 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
     }
     if (!m_scene) return;
     const DialogLayer* top = m_scene->topDialog();
-    Walker w{*m_scene, m_elements, m_objects, focused, top ? top->layer : nullptr};
+    Walker w{*m_scene, m_elements, m_objects, focused, top ? top->layer : nullptr, {}};
     if (top) {
         // Only the open dialog is reachable, as for keys and touch: it is the tree's one branch.
-        float cx = kRefWidth / 2, cy = kRefHeight / 2;
-        std::vector<const SceneObject*> chain;
-        for (const SceneObject* p = top->layer->parent(); p; p = p->parent()) chain.push_back(p);
-        bool mirrored = false;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            mirrored = mirrored || (*it)->rightToLeft;
-            const Vec3 p = (*it)->localPosition();
-            cx += mirrored ? -p.x : p.x;
-            cy -= p.y + (*it)->scrollShift();
-        }
-        w.walk(*top->layer, -1, cx, cy, mirrored);
+        w.walk(*top->layer);
     } else {
-        for (const auto& root : m_scene->roots()) w.walk(*root, -1, kRefWidth / 2, kRefHeight / 2, false);
+        for (const auto& root : m_scene->roots()) w.walk(*root);
     }
     // The engine's notice is a toast over whatever is shown.
     if (const std::string* notice = m_engine.notice()) {
@@ -286,7 +275,7 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         e.id = 0x6E6F74696365ull;  // stands for no scene object
         e.role = AccessibleRole::Notification;
         e.name = withoutMarks(*notice);
-        e.bounds = {70, 1440, kRefWidth - 140, 190};
+        e.bounds = {70, 1440, float(kRefWidth) - 140, 190};
         e.rightToLeft = hasArabic(e.name);
         m_elements.push_back(std::move(e));
         m_objects.push_back(nullptr);

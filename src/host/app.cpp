@@ -28,7 +28,18 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
     AppInstance app;
     app.engine = std::make_unique<engine::Engine>(cfg);
     // Pictures stay inside a data folder that was named on the command line, as everything else does.
-    app.ads = standins::install(*app.engine, {o.dataDir, o.headless, presenter, o.headless || o.dataGiven});
+    standins::Options so{o.dataDir, o.headless, presenter, o.headless || o.dataGiven};
+    // A script plays in its own data folder: it imports into that folder's own game folder unless
+    // --game-dir names one, so that playing a script never writes into the game of this computer.
+    if (!o.headless || !o.gameDir.empty()) {
+        const packs::GameInUse game =
+            packs::gameFolderInUse(o.dataDir, o.gameDir, packs::GameEnvironment::ofThisProcess());
+        if (game.from != packs::GameInUse::From::Refused) {
+            so.gameFolder = game.folder;
+            so.gameLabel = game.label;
+        }
+    }
+    app.ads = standins::install(*app.engine, so);
     // A file from outside is read only when the importer would take one of its size.
     app.engine->localIncoming().setLimit(packs::Limits{}.maxFileBytes);
     return app;

@@ -25,7 +25,8 @@ struct CommonOptions {
     std::string script;
     std::map<std::string, std::string> scriptValues;  // --set NAME=TEXT, for ${NAME} in the script
     std::string install;                              // --install FILE: import it into the game folder, run no scene
-    std::vector<std::string> files;                   // files named on the command line, handed to the app at start
+    std::string gameDir;  // --game-dir DIR: the game's com.mojang folder to import into (checked when parsed)
+    std::vector<std::string> files;  // files named on the command line, handed to the app at start
     bool headless = false;
     bool tempData = false;
     bool dataGiven = false;  // --data was on the command line

@@ -32,10 +32,10 @@
 
 #include "catalogue/texts.h"
 #include "engine/accessible_scene.h"
+#include "engine/input_router.h"
 #include "engine/local_incoming.h"
 #include "host/ad_overlay.h"
 #include "host/desktop_links.h"
-#include "host/input_router.h"
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/render/scene_geometry.h"
@@ -66,7 +66,7 @@ bool openOnDesktop(const std::string& link) {
 // The keys of the window: Escape (or a phone's Back) is the back key, Tab and the arrows move the
 // focus, Enter presses, Page Down and Page Up scroll. A full-screen ad takes Escape and Enter first. False for any
 // other key.
-bool applyKey(AdOverlay& ads, InputRouter& input, int key, std::int64_t now) {
+bool applyKey(AdOverlay& ads, engine::InputRouter& input, int key, std::int64_t now) {
     switch (key) {
         case Qt::Key_Escape:
         case Qt::Key_Back:
@@ -163,7 +163,9 @@ public:
         e.localIncoming().setChooser([this] { openChooser(); });
         m_renderer = std::make_unique<render::SceneRenderer>(e);
         m_renderer->decodeFilePicturesAside(true);  // a world's costly icon never holds up a frame
-        m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
+        m_input =
+            std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
+        m_input->setLayOut([this] { m_renderer->layOutTexts(); });
         m_tree = std::make_unique<engine::AccessibleScene>(e);
         m_tree->setFocusHandler([this](const SceneObject& o) {
             const bool moved = m_input->focusObject(o);
@@ -197,7 +199,7 @@ public:
         m_app.engine->frame(t);
         m_input->observe();  // a dialog that opened in this frame is drawn with its focus
         m_ads.tick(t);
-        std::uint64_t state = m_ads.drawnState(t) * 31 + std::uint64_t(t < m_noticeUntil);
+        std::uint64_t state = m_ads.drawnState(t);
         if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
         state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
         state = state * 31 + m_renderer->filePicturesDecoded();
@@ -286,7 +288,6 @@ protected:
         p.setWorldTransform(render::sceneToDevice(target));
         const std::int64_t t = now();
         m_ads.draw(p, t);
-        if (t < m_noticeUntil) drawNotice(p);
         // The start-up benchmark times the process up to its first drawn frame.
         if (m_exitAfterFirstFrame && !m_exitQueued) {
             m_exitQueued = true;
@@ -298,16 +299,16 @@ protected:
         if (e->button() != Qt::LeftButton) return;
         const QPointF pt = toScene(e->position());
         if (m_ads.press(pt, now())) return;
-        m_input->press(pt);
+        m_input->press(render::toScene(pt));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (e->buttons() & Qt::LeftButton) m_input->move(toScene(e->position()));
+        if (e->buttons() & Qt::LeftButton) m_input->move(render::toScene(toScene(e->position())));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         const QPointF pt = toScene(e->position());
         if (m_ads.release(pt, now())) return;
-        m_input->release(pt);
+        m_input->release(render::toScene(pt));
         // A tap moves a screen reader's focus to what it pressed, before the press takes effect.
         const SceneObject* tapped = m_input->takeTapped();
         if (tapped && WindowAccessibility::active())
@@ -315,7 +316,7 @@ protected:
     }
     void wheelEvent(QWheelEvent* e) override {
         // A wheel notch scrolls like a short upward drag when turned towards the user.
-        m_input->wheel(toScene(e->position()), -e->angleDelta().y());
+        m_input->wheel(render::toScene(toScene(e->position())), -e->angleDelta().y());
     }
 
     void keyPressEvent(QKeyEvent* e) override {
@@ -336,7 +337,7 @@ private:
         if (m_chooser) return;  // one chooser at a time
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
         if (!QFileInfo(program).isExecutable()) {
-            showNotice(texts::get("chooser.missing"));
+            m_app.engine->showNotice(texts::get("chooser.missing"));
             return;
         }
         m_chooser = new QProcess(this);
@@ -352,7 +353,7 @@ private:
             if (err != QProcess::FailedToStart) return;
             m_chooser->deleteLater();
             m_chooser = nullptr;
-            showNotice(texts::get("chooser.failed"));
+            m_app.engine->showNotice(texts::get("chooser.failed"));
         });
         m_chooser->start(program, {});
     }
@@ -404,11 +405,6 @@ private:
         }
     }
 
-    void showNotice(const std::string& text) {
-        m_notice = text;
-        m_noticeUntil = now() + 4'000'000;
-    }
-
     template <class F>
     void onMain(F f) {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
@@ -418,24 +414,10 @@ private:
         return render::sceneToDevice(QRectF(0, 0, width(), height())).inverted().map(windowPoint);
     }
 
-    void drawNotice(QPainter& p) {
-        const QRectF r(60, 120, render::kRefWidth - 120, 200);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
-        p.drawRoundedRect(r, 30, 30);
-        QFont f;
-        f.setFamilies({QStringLiteral("Noto Sans")});
-        f.setPixelSize(38);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r.adjusted(30, 10, -30, -10), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(m_notice));
-    }
-
     CommonOptions m_options;
     AppInstance m_app;
     std::unique_ptr<render::SceneRenderer> m_renderer;
-    std::unique_ptr<InputRouter> m_input;
+    std::unique_ptr<engine::InputRouter> m_input;
     AdOverlay m_ads;
     std::unique_ptr<engine::AccessibleScene> m_tree;
     std::unique_ptr<WindowAccessibility> m_accessibility;
@@ -447,8 +429,6 @@ private:
     std::map<int, std::unique_ptr<QSocketNotifier>> m_peerNotifiers;  // a later start's connection each
     QTimer m_instanceIdle;                                            // the next idle connection's deadline
     std::unique_ptr<QSocketNotifier> m_instanceNotifier;
-    std::string m_notice;
-    std::int64_t m_noticeUntil = 0;
     const bool m_exitAfterFirstFrame = [] {
         const char* v = std::getenv("BREVOX_EXIT_AFTER_FIRST_FRAME");
         return v && std::string_view(v) == "1";
@@ -468,7 +448,9 @@ public:
     void attach(engine::Engine& e, standins::AdsControl* ads) override {
         m_engine = &e;
         m_ads.setControl(ads);
-        m_input = std::make_unique<InputRouter>(e, [this](const TextLabel& l) { return renderer().textHeight(l); });
+        m_input =
+            std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return renderer().textHeight(l); });
+        m_input->setLayOut([this] { settle(); });
     }
 
     // Presenter: headless, the stand-ins call on the main thread.
@@ -493,30 +475,31 @@ public:
     void fingerDown(const SceneObject& at) override {
         settle();
         const QPointF pt = render::rectOf(at).center();
-        if (!m_ads.press(pt, now())) m_input->press(pt);
+        if (!m_ads.press(pt, now())) m_input->press(render::toScene(pt));
     }
     void fingerMove(const SceneObject& to) override {
         settle();
-        m_input->move(render::rectOf(to).center());
+        m_input->move(engine::rectOf(to).center());
     }
     void fingerUp(const SceneObject& over) override {
         settle();
         const QPointF pt = render::rectOf(over).center();
-        if (!m_ads.release(pt, now())) m_input->release(pt);
+        if (!m_ads.release(pt, now())) m_input->release(render::toScene(pt));
     }
     void swipe(const SceneObject& from, double up) override {
         settle();
         QPointF pt = render::rectOf(from).center();
         const int steps = 8;
-        if (!m_ads.press(pt, now())) m_input->press(pt);
+        if (!m_ads.press(pt, now())) m_input->press(render::toScene(pt));
         for (int i = 0; i < steps; ++i) {
             pt.ry() -= up / steps;
-            m_input->move(pt);
+            m_input->move(render::toScene(pt));
         }
-        if (!m_ads.release(pt, now())) m_input->release(pt);
+        if (!m_ads.release(pt, now())) m_input->release(render::toScene(pt));
     }
     bool inView(const SceneObject& o) const override {
         const_cast<HeadlessScreen*>(this)->settle();
+        m_input->observe();  // as the window does after every frame: a dialog just opened shows its buttons
         const QRectF view(0, 0, render::kRefWidth, render::kRefHeight - render::kBannerHeight);
         return view.adjusted(-1, -1, 1, 1).contains(render::rectOf(o));
     }
@@ -553,7 +536,7 @@ private:
     engine::Engine* m_engine = nullptr;
     AdOverlay m_ads;
     std::unique_ptr<render::SceneRenderer> m_renderer;
-    std::unique_ptr<InputRouter> m_input;
+    std::unique_ptr<engine::InputRouter> m_input;
 };
 
 // Whether the window can be shown at all, asked before the toolkit starts: without a display it would

@@ -40,7 +40,8 @@ struct Zip {
     decltype(&::zip_get_error) get_error = nullptr;
     decltype(&::zip_file_get_error) file_get_error = nullptr;
     decltype(&::zip_error_code_zip) error_code_zip = nullptr;
-    std::string failure;
+    decltype(&::zip_error_code_system) error_code_system = nullptr;
+    Fault failure = Fault::None;
 };
 
 // The library's functions; `open` is null when it cannot be had, and `failure` then says why.
@@ -50,8 +51,7 @@ const Zip& zip() {
         // The library the build was configured against, by its own name (its soname).
         void* lib = ::dlopen(BREVOX_LIBZIP_NAME, RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
-            const char* why = ::dlerror();
-            k.failure = why ? why : BREVOX_LIBZIP_NAME " not found";
+            k.failure = Fault::LibraryMissing;
             return k;
         }
         auto sym = [lib](auto& fn, const char* name) {
@@ -65,22 +65,23 @@ const Zip& zip() {
                         sym(k.discard, "zip_discard") && sym(k.fopen_index, "zip_fopen_index") &&
                         sym(k.fread, "zip_fread") && sym(k.file_strerror, "zip_file_strerror") &&
                         sym(k.fclose, "zip_fclose") && sym(k.get_error, "zip_get_error") &&
-                        sym(k.file_get_error, "zip_file_get_error") && sym(k.error_code_zip, "zip_error_code_zip");
+                        sym(k.file_get_error, "zip_file_get_error") && sym(k.error_code_zip, "zip_error_code_zip") &&
+                        sym(k.error_code_system, "zip_error_code_system");
         if (!ok) {
             k = Zip{};
-            k.failure = BREVOX_LIBZIP_NAME " lacks a function this app uses";
+            k.failure = Fault::LibraryIncomplete;
         }
         return k;
     }();
     return z;
 }
 
-bool writeAll(int fd, const char* p, std::size_t n, std::string& error) {
+bool writeAll(int fd, const char* p, std::size_t n, Defect& error) {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            error = std::strerror(errno);
+            error.error = errno;
             return false;
         }
         p += w;
@@ -121,57 +122,71 @@ std::uint64_t le(const unsigned char* p, int bytes) {
     return v;
 }
 
-// What the reader's error code says of the file, in words about the file.
-std::string fileDefect(int code) {
+// What the reader's error code says: a defect of the file, or a failure to read the copy.
+Defect defectOf(int code, int systemError) {
     switch (code) {
         case ZIP_ER_INCONS:
-            return "its entries disagree with its directory";
+            return {Fault::ZipInconsistent};
         case ZIP_ER_CRC:
-            return "an entry fails its checksum";
+            return {Fault::ZipChecksum};
         case ZIP_ER_COMPNOTSUPP:
-            return "an entry is compressed in a way that cannot be read";
+            return {Fault::ZipCompression};
         case ZIP_ER_ENCRNOTSUPP:
         case ZIP_ER_NOPASSWD:
         case ZIP_ER_WRONGPASSWD:
-            return "an entry is encrypted";
+            return {Fault::ZipEncrypted};
         case ZIP_ER_EOF:
-            return "it ends too early";
+            return {Fault::ZipEndsEarly};
         case ZIP_ER_ZLIB:
-            return "an entry's compressed data is broken";
+            return {Fault::ZipData};
         case ZIP_ER_READ:
         case ZIP_ER_SEEK:
-            return "it cannot be read to its end";
+        case ZIP_ER_OPEN:
+        case ZIP_ER_MEMORY:
+            // The system failed to read the copy: nothing is known of the file.
+            return {Fault::ReadCopy, code == ZIP_ER_MEMORY ? ENOMEM : systemError, true};
         default:
-            return "its directory cannot be read";
+            return {Fault::ZipDirectory};
     }
 }
 
 }  // namespace
 
-std::string unsafeEntryName(const std::string& name) {
-    if (name.empty()) return "an empty name";
-    if (name[0] == '/') return "an absolute path";
-    if (name.size() >= 2 && name[1] == ':') return "a drive letter";
+Fault unsafeEntryName(const std::string& name) {
+    if (name.empty()) return Fault::EmptyName;
+    if (name[0] == '/') return Fault::AbsolutePath;
+    if (name.size() >= 2 && name[1] == ':') return Fault::DriveLetter;
     for (const unsigned char c : name)
-        if (c < 0x20 || c == 0x7f) return "a control character";
+        if (c < 0x20 || c == 0x7f) return Fault::ControlCharacter;
     std::size_t start = 0;
     while (start < name.size()) {
         const std::size_t end = name.find('/', start);
         const std::string_view seg =
             std::string_view(name).substr(start, end == std::string::npos ? name.npos : end - start);
-        if (seg == "..") return "a step out of its folder (..)";
-        if (seg == "." || (seg.empty() && end != std::string::npos)) return "an empty or '.' part";
+        if (seg == "..") return Fault::StepOut;
+        if (seg == "." || (seg.empty() && end != std::string::npos)) return Fault::EmptyPart;
         if (end == std::string::npos) break;
         start = end + 1;
     }
     return {};
 }
 
-std::string archiveKind(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+std::string archiveKind(const std::string& path, int* readError) {
     unsigned char b[6] = {};
-    in.read(reinterpret_cast<char*>(b), sizeof b);
-    const auto n = in.gcount();
+    ssize_t n = -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        while ((n = ::read(fd, b, sizeof b)) < 0 && errno == EINTR) {
+        }
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    if (n < 0) {
+        // The copy cannot be read: that is no word on what the file is.
+        if (readError) *readError = errno ? errno : EIO;
+        return {};
+    }
     if (n >= 4 && b[0] == 'P' && b[1] == 'K' && (b[2] == 3 || b[2] == 5 || b[2] == 7)) return "zip";
     if (n >= 4 && std::memcmp(b, "Rar!", 4) == 0) return "RAR";
     if (n >= 6 && std::memcmp(b, "7z\xBC\xAF\x27\x1C", 6) == 0) return "7z";
@@ -213,13 +228,13 @@ std::optional<std::uint64_t> declaredEntries(const std::string& path) {
     return r;
 }
 
-std::unique_ptr<Archive> Archive::open(const std::string& path, std::uint64_t maxEntries, Opened& why,
-                                       std::string& error) {
+std::unique_ptr<Archive> Archive::open(const std::string& path, std::uint64_t maxEntries, Opened& why, Defect& error) {
     why = Opened::Ok;
+    error = {};
     const Zip& lib = zip();
     if (!lib.open) {
         why = Opened::NoLibrary;
-        error = lib.failure;
+        error.fault = lib.failure;
         return nullptr;
     }
     if (const auto declared = declaredEntries(path); declared && *declared > maxEntries) {
@@ -229,8 +244,15 @@ std::unique_ptr<Archive> Archive::open(const std::string& path, std::uint64_t ma
     int code = 0;
     zip_t* z = lib.open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!z) {
-        why = code == ZIP_ER_NOZIP ? Opened::NotZip : Opened::Damaged;
-        error = fileDefect(code);
+        const int systemError = errno;
+        error = defectOf(code, systemError);
+        why = error.copy ? Opened::Unreadable : Opened::Damaged;
+        if (code == ZIP_ER_NOZIP) {
+            // No end record: a file that begins as a ZIP's first entry was cut short (a download that
+            // stopped); anything else is no ZIP.
+            why = archiveKind(path) == "zip" ? Opened::CutShort : Opened::NotZip;
+            error = {};
+        }
         return nullptr;
     }
     std::unique_ptr<Archive> a(new Archive(z));
@@ -245,7 +267,7 @@ std::unique_ptr<Archive> Archive::open(const std::string& path, std::uint64_t ma
         lib.stat_init(&st);
         if (lib.stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
             why = Opened::Damaged;
-            error = "entry " + std::to_string(i) + " cannot be read";
+            error = {Fault::ZipEntryUnreadable};
             return nullptr;
         }
         Entry e;
@@ -257,7 +279,7 @@ std::unique_ptr<Archive> Archive::open(const std::string& path, std::uint64_t ma
     return a;
 }
 
-std::unique_ptr<Archive> Archive::open(const std::string& path, bool& notZip, std::string& error) {
+std::unique_ptr<Archive> Archive::open(const std::string& path, bool& notZip, Defect& error) {
     Opened why = Opened::Ok;
     auto a = open(path, 20000, why, error);
     notZip = why == Opened::NotZip;
@@ -269,7 +291,7 @@ Archive::~Archive() {
 }
 
 template <class Sink>
-Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint64_t& done, std::string& error,
+Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint64_t& done, Defect& error,
                               Sink sink) const {
     done = 0;
     const Entry& e = m_entries.at(index);
@@ -277,16 +299,18 @@ Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint6
     const Zip& lib = zip();
     zip_file_t* f = lib.fopen_index(m_zip, index, 0);
     if (!f) {
-        error = fileDefect(lib.error_code_zip(lib.get_error(m_zip)));
-        return Read::Damaged;
+        zip_error_t* z = lib.get_error(m_zip);
+        error = defectOf(lib.error_code_zip(z), lib.error_code_system(z));
+        return error.copy ? Read::Unreadable : Read::Damaged;
     }
     static thread_local std::unique_ptr<char[]> buffer(new char[kChunk]);
     Read r = Read::Ok;
     while (true) {
         const zip_int64_t n = lib.fread(f, buffer.get(), kChunk);
         if (n < 0) {
-            error = fileDefect(lib.error_code_zip(lib.file_get_error(f)));
-            r = Read::Damaged;
+            zip_error_t* z = lib.file_get_error(f);
+            error = defectOf(lib.error_code_zip(z), lib.error_code_system(z));
+            r = error.copy ? Read::Unreadable : Read::Damaged;
             break;
         }
         if (n == 0) break;
@@ -305,15 +329,15 @@ Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint6
 }
 
 Archive::Read Archive::extract(std::size_t index, int fd, std::uint64_t limit, std::uint64_t& done,
-                               std::string& error) const {
+                               Defect& error) const {
     return stream(index, limit, done, error, [&](const char* p, std::size_t n) {
         if (writeAll(fd, p, n, error)) return true;
-        error = "cannot write: " + error;
+        error.fault = Fault::WriteFile;
         return false;
     });
 }
 
-Archive::Read Archive::readText(std::size_t index, std::uint64_t limit, std::string& out, std::string& error) const {
+Archive::Read Archive::readText(std::size_t index, std::uint64_t limit, std::string& out, Defect& error) const {
     out.clear();
     std::uint64_t done = 0;
     return stream(index, limit, done, error, [&](const char* p, std::size_t n) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "../platform/incoming.h"
 #include "archive.h"
 #include "text.h"
 #include "transaction.h"
@@ -112,33 +113,39 @@ struct Candidate {
 
 // What a failed read of an entry means for the file. A read past the limit is the whole file
 // unpacking too large; the callers that mean another limit say so before asking.
-Refusal refusalOf(Archive::Read r, const std::string& entry, const std::string& error, const Limits& limits) {
+Refusal refusalOf(Archive::Read r, const std::string& entry, const Defect& error, const Limits& limits) {
     switch (r) {
         case Archive::Read::Ok:
             return {};
         case Archive::Read::TooLarge:
             return {Why::UnpacksTooLarge, {}, limits.maxTotalBytes};
         case Archive::Read::WriteFailed:
-            return {Why::WriteFailed, error, 0};
+            return Refusal::of(Why::WriteFailed, Fault::WriteFile, safeText(entry, 80), error.error);
+        case Archive::Read::Unreadable:
+            return Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, error.error);
         case Archive::Read::Damaged:
-            return {Why::Damaged, safeText(entry, 80) + ": " + error, 0};
+            return Refusal::of(Why::Damaged, error.fault, safeText(entry, 80));
     }
     return {Why::Damaged, safeText(entry, 80), 0};
 }
 
 // What a failed open of an archive means for the file.
-Refusal refusalOf(Archive::Opened o, const std::string& error, const Limits& limits) {
+Refusal refusalOf(Archive::Opened o, const Defect& error, const Limits& limits) {
     switch (o) {
         case Archive::Opened::Ok:
             return {};
         case Archive::Opened::NotZip:
             return {Why::NotZip, {}, 0};
+        case Archive::Opened::CutShort:
+            return {Why::CutShort, {}, 0};
         case Archive::Opened::Damaged:
-            return {Why::Damaged, safeText(error, 120), 0};
+            return Refusal::of(Why::Damaged, error.fault);
+        case Archive::Opened::Unreadable:
+            return Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, error.error);
         case Archive::Opened::TooManyEntries:
             return {Why::TooManyEntries, {}, limits.maxEntries};
         case Archive::Opened::NoLibrary:
-            return {Why::NoZipLibrary, safeText(error, 160), 0};
+            return Refusal::of(Why::NoZipLibrary, error.fault, BREVOX_LIBZIP_NAME);
     }
     return {Why::Damaged, {}, 0};
 }
@@ -183,6 +190,7 @@ private:
     void walk(const Archive& a, const std::string& label, const std::string& folderName, int depth);
     void openNested(const Archive& a, std::size_t index, const std::string& label, int depth);
     void checkEntries(const Archive& a);
+    void localNames(const Candidate& c, PackItem& item) const;
     void unpack(const Candidate& c, const fs::path& target) {
         unpack(*c.archive, c.prefix, c.manifest, "manifest.json", target);
     }
@@ -228,9 +236,12 @@ FileOutcome Run::go(const std::string& path, const std::string& name) {
     } catch (const Refusal& r) {
         m_out.refusal = r;
     } catch (const fs::filesystem_error& e) {
-        m_out.refusal = {Why::WriteFailed, safeText(e.code().message(), 160), 0};  // without this device's paths
-    } catch (const std::exception& e) {
-        m_out.refusal = {Why::WriteFailed, safeText(e.what(), 160), 0};
+        m_out.refusal =
+            Refusal::of(Why::WriteFailed, Fault::None, {}, e.code().value());  // without this device's paths
+    } catch (const std::bad_alloc&) {
+        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, ENOMEM);
+    } catch (const std::exception&) {
+        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, EIO);
     }
     // Refused as a whole: nothing was moved, and the outcome says nothing of single packs or worlds.
     if (m_out.refusal) {
@@ -247,11 +258,13 @@ void Run::sniff(const std::string& path) {
     const auto size = fs::file_size(path, ec);
     if (ec) throw Refusal{Why::NoFile, {}, 0};
     if (size > m_limits.maxFileBytes) throw Refusal{Why::TooLarge, {}, m_limits.maxFileBytes};
-    const std::string kind = archiveKind(path);
+    int readError = 0;
+    const std::string kind = archiveKind(path, &readError);
+    if (readError) throw Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, readError);
     if (kind.empty()) throw Refusal{Why::NotZip, {}, 0};
     if (kind != "zip") throw Refusal{Why::OtherArchive, kind, 0};
     Archive::Opened why{};
-    std::string error;
+    Defect error;
     auto archive = Archive::open(path, m_limits.maxEntries, why, error);
     if (!archive) throw refusalOf(why, error, m_limits);
     m_archives.push_back(std::move(archive));
@@ -274,7 +287,8 @@ void Run::findPacks(const std::string& name) {
         checkEntries(outer);
         throw zipEnding ? Refusal{Why::ZipEnding, ".mcworld", 0} : Refusal{Why::NotAPackWorld, {}, 0};
     }
-    walk(outer, "", safeFolderName(stem(name)), 0);
+    // A pack that is the file itself is named after the user's file, not the numbered copy of it.
+    walk(outer, "", safeFolderName(stem(unnumberedName(baseName(name)))), 0);
     if (m_out.packs.empty() && m_worlds.empty()) throw whatElse(outer);
     // The game opens files by their ending: say which one this file should have.
     if (zipEnding)
@@ -286,8 +300,8 @@ void Run::checkEntries(const Archive& a) {
     std::set<std::string_view> names;
     std::set<std::string_view> folders;  // every folder some entry lies in, or is
     for (const Entry& e : a.entries()) {
-        if (auto why = unsafeEntryName(e.name); !why.empty())
-            throw Refusal{Why::UnsafeName, safeText(e.name, 80) + ": " + why, 0};
+        if (const Fault why = unsafeEntryName(e.name); why != Fault::None)
+            throw Refusal::of(Why::UnsafeName, why, safeText(e.name, 80));
         if (!names.insert(e.name).second) throw Refusal{Why::DuplicateName, safeText(e.name, 80), 0};
         if (++m_entries > m_limits.maxEntries) throw Refusal{Why::TooManyEntries, {}, m_limits.maxEntries};
         if (m_declared + e.size < m_declared || m_declared + e.size > m_limits.maxTotalBytes)
@@ -369,7 +383,7 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     const fs::path file = m_tx.scratch() / std::to_string(m_archives.size());
     const int fd = m_tx.createFile(file);
     std::uint64_t done = 0;
-    std::string error;
+    Defect error;
     const auto r = a.extract(i, fd, std::min(m_limits.maxFileBytes, m_limits.maxTotalBytes - m_written), done, error);
     ::close(fd);
     if (r == Archive::Read::TooLarge && (entries[i].size > m_limits.maxFileBytes || done > m_limits.maxFileBytes))
@@ -380,7 +394,8 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     auto archive = Archive::open(file.string(), entriesLeft(), why, error);
     if (!archive) {
         const Refusal refusal = refusalOf(why, error, m_limits);
-        if (why != Archive::Opened::NotZip && why != Archive::Opened::Damaged) throw refusal;
+        if (why != Archive::Opened::NotZip && why != Archive::Opened::CutShort && why != Archive::Opened::Damaged)
+            throw refusal;
         PackItem item;
         item.where = safeText(n, 80);
         item.refusal = refusal;
@@ -404,21 +419,54 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     }
 }
 
+// "ru_RU" for "ru_ru" or "RU_ru": the game's language codes, however a pack's file names spell them.
+static std::string lowerCode(const std::string& code) {
+    std::string r = lower(code);
+    const auto bar = r.find('_');
+    for (std::size_t i = bar == std::string::npos ? r.size() : bar + 1; i < r.size(); ++i)
+        r[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[i])));
+    return r;
+}
+
+// A header.name the pack's texts/*.lang files define (a key such as "pack.name") is shown as the game
+// shows it: the display language's text, else en_US's.
+void Run::localNames(const Candidate& c, PackItem& item) const {
+    if (item.name.empty()) return;
+    const std::string key = item.name;
+    const std::string folder = lower(c.prefix + "texts/");
+    const auto& entries = c.archive->entries();
+    for (std::size_t i = 0; i < entries.size() && item.localNames.size() < 40; ++i) {
+        const std::string n = lower(entries[i].name);
+        if (entries[i].folder || !startsWith(n, folder) || !endsWith(n, ".lang")) continue;
+        const std::string code = entries[i].name.substr(folder.size(), n.size() - folder.size() - 5);
+        if (code.find('/') != std::string::npos || code.size() > 8) continue;
+        std::string text;
+        Defect error;
+        if (c.archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok) continue;
+        const std::string value = langValue(text, key);
+        if (value.empty()) continue;
+        item.localNames.emplace_back(lowerCode(code), value);
+        if (lower(code) == "en_us") item.name = value;
+    }
+}
+
 void Run::readManifests() {
     m_manifests.assign(m_out.packs.size(), std::nullopt);
     for (const Candidate& c : m_candidates) {
         PackItem& item = m_out.packs[c.item];
         item.where = safeText(c.where, 160);
-        std::string text, error;
+        std::string text;
+        Defect error;
         const auto r = c.archive->readText(c.manifest, kMaxManifestBytes, text, error);
         if (r == Archive::Read::TooLarge) {
-            item.refusal = {Why::ManifestUnreadable, "it is larger than 1 MiB", 0};
+            item.refusal = Refusal::of(Why::ManifestUnreadable, Fault::LargerThan, {}, 0, kMaxManifestBytes);
             continue;
         }
         if (r != Archive::Read::Ok) throw refusalOf(r, item.where, error, m_limits);
         Manifest m;
         item.refusal = readManifest(text, m);
         item.name = m.name;
+        localNames(c, item);
         if (item.refusal) continue;
         item.uuid = m.uuid;
         item.version = m.version.text();
@@ -480,7 +528,7 @@ void Run::decide() {
     for (std::size_t i = 0; i < packs.size(); ++i) {
         if (!m_manifests[i] || packs[i].result == Result::Refused) continue;
         for (const Dependency& d : m_manifests[i]->dependencies)
-            if (!d.uuid.empty() && !taken.count(d.uuid) && !heldOf(d.uuid))
+            if (!d.uuid.empty() && !builtInModule(d.uuid) && !taken.count(d.uuid) && !heldOf(d.uuid))
                 packs[i].needs.push_back({d.uuid, d.version});
     }
     decideWorlds();
@@ -559,7 +607,10 @@ void Run::unpack(const Archive& a, const std::string& prefix, std::size_t named,
         if (!startsWith(e.name, prefix) || e.name.size() == prefix.size() || ignored(e.name)) continue;
         checkCancel();
         // The manifest (a world's level.dat) is written under the name the game looks for.
-        const fs::path out = target / (i == named ? std::string(name) : e.name.substr(prefix.size()));
+        std::string rel = i == named ? std::string(name) : e.name.substr(prefix.size());
+        // A world's land goes where the game looks for it, whatever the case of its folder ("Db/").
+        if (std::string_view(name) == "level.dat" && lower(rel.substr(0, 3)) == "db/") rel.replace(0, 3, "db/");
+        const fs::path out = target / rel;
         std::error_code ec;
         const auto type = fs::symlink_status(out, ec).type();
         if (e.folder) {
@@ -573,7 +624,7 @@ void Run::unpack(const Archive& a, const std::string& prefix, std::size_t named,
         m_tx.makeFolders(out.parent_path());
         const int fd = m_tx.createFile(out);
         std::uint64_t done = 0;
-        std::string error;
+        Defect error;
         const auto r = a.extract(i, fd, m_limits.maxTotalBytes - m_written, done, error);
         ::close(fd);
         if (r != Archive::Read::Ok) throw refusalOf(r, e.name, error, m_limits);
@@ -641,7 +692,7 @@ FileOutcome Importer::importFile(const std::string& path, const std::string& nam
     fs::create_directories(m_game, ec);
     const fs::path root = fs::canonical(m_game, ec);
     if (ec) {
-        out.refusal = {Why::WriteFailed, safeText("the game folder cannot be made: " + ec.message(), 160), 0};
+        out.refusal = Refusal::of(Why::WriteFailed, Fault::GameFolderUnmade, {}, ec.value());
         return out;
     }
     GameFolderLock lock(root, out.refusal);

@@ -1,6 +1,8 @@
 #include "manifest.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "text.h"
@@ -220,30 +222,56 @@ std::string lowerUuid(std::string_view s) {
     return lower(s);
 }
 
+std::string langValue(std::string_view text, std::string_view key) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos || line.substr(0, eq) != key) continue;
+        std::string_view value = line.substr(eq + 1);
+        if (const auto comment = value.find("\t#"); comment != std::string_view::npos) value = value.substr(0, comment);
+        return shownName(value, 80);
+    }
+    return {};
+}
+
+bool builtInModule(std::string_view uuid) {
+    static constexpr std::string_view kBuiltIn[] = {
+        "b26a4d4c-afdf-4690-88f8-931846312678",  // @minecraft/server
+        "2bd50a27-ab5f-4f40-a596-3641627c635e",  // @minecraft/server-ui
+        "6f4b6893-1bb6-42fd-b458-7fa3d0c89616",  // @minecraft/server-gametest
+    };
+    return std::find(std::begin(kBuiltIn), std::end(kBuiltIn), uuid) != std::end(kBuiltIn);
+}
+
 Refusal readManifest(std::string_view text, Manifest& m) {
-    if (text.size() > kMaxManifestBytes) return {Why::ManifestUnreadable, "it is larger than 1 MiB", 0};
+    if (text.size() > kMaxManifestBytes)
+        return Refusal::of(Why::ManifestUnreadable, Fault::LargerThan, {}, 0, kMaxManifestBytes);
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::string clean;
-    if (!relaxed(text, clean)) return {Why::ManifestUnreadable, "it is nested too deeply", 0};
+    if (!relaxed(text, clean)) return Refusal::of(Why::ManifestUnreadable, Fault::NestedTooDeeply);
     json j;
     try {
         j = json::parse(clean);
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        if (const auto at = what.find("parse error at "); at != std::string::npos) what = what.substr(at);
-        return {Why::ManifestUnreadable, safeText(what, 120), 0};
+    } catch (const json::parse_error& e) {
+        return Refusal::of(Why::ManifestUnreadable, Fault::JsonSyntax, {}, 0, e.byte);
+    } catch (const json::exception&) {
+        return Refusal::of(Why::ManifestUnreadable, Fault::JsonSyntax);
     }
-    if (!j.is_object()) return {Why::ManifestUnreadable, "it is not a JSON object", 0};
+    if (!j.is_object()) return Refusal::of(Why::ManifestUnreadable, Fault::NotJsonObject);
 
     // The name first, so that even a refusal can say which pack it was.
     const auto h = j.find("header");
     if (h != j.end() && h->is_object()) {
         const auto n = h->find("name");
-        if (n != h->end() && n->is_string()) m.name = safeText(n->get_ref<const std::string&>(), 80);
+        if (n != h->end() && n->is_string()) m.name = shownName(n->get_ref<const std::string&>(), 80);
     }
 
     const auto fv = j.find("format_version");
-    if (fv == j.end()) return {Why::FormatVersion, "none", 0};
+    if (fv == j.end()) return Refusal::of(Why::FormatVersion, Fault::NoValue);
     // A whole number written with a point ("1.0") is that number to the game's reader.
     std::int64_t format = 0;
     if (fv->is_number_integer()) {

@@ -30,6 +30,11 @@ bool parseVersionText(std::string_view s, Version& out);
 bool isUuid(std::string_view s);
 std::string lowerUuid(std::string_view s);
 
+// The game's own script modules, which older manifests name by UUID instead of by module_name
+// (@minecraft/server, @minecraft/server-ui, @minecraft/server-gametest): they come with the game, so
+// no pack needs them installed. `uuid` in lower case.
+bool builtInModule(std::string_view uuid);
+
 struct Dependency {
     std::string uuid;  // lower case; empty for a script module ("@minecraft/server")
     std::string module;
@@ -44,6 +49,10 @@ struct Manifest {
     PackKind kind = PackKind::Behavior;
     std::vector<Dependency> dependencies;
 };
+
+// The text a `.lang` file of a pack's texts/ gives the key ("pack.name=My Pack", a tab and "#" starting
+// a comment), as a shown name; empty when it gives none.
+std::string langValue(std::string_view langFile, std::string_view key);
 
 // Largest manifest read, in the file or in the game folder.
 inline constexpr std::size_t kMaxManifestBytes = 1 << 20;

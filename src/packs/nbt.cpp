@@ -161,25 +161,24 @@ Read readLittleEndian(std::string_view bytes, const Limits& limits) {
     return r;
 }
 
-std::string errorText(const Read& r) {
-    const std::string at = " at byte " + std::to_string(r.at);
+Fault fault(const Read& r) {
     switch (r.error) {
         case Error::None:
-            return {};
+            return Fault::None;
         case Error::TooLarge:
-            return "it is too large";
+            return Fault::NbtTooLarge;
         case Error::TooDeep:
-            return "it nests too deep" + at;
+            return Fault::NbtTooDeep;
         case Error::TooMany:
-            return "it holds too many values";
+            return Fault::NbtTooMany;
         case Error::Truncated:
-            return "it ends early" + at;
+            return Fault::NbtEndsEarly;
         case Error::BadTag:
-            return "it holds an unknown tag" + at;
+            return Fault::NbtBadTag;
         case Error::NotCompound:
-            return "it does not begin with a compound";
+            return Fault::NbtNotCompound;
     }
-    return {};
+    return Fault::None;
 }
 
 }  // namespace packs::nbt

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/pack_outcome.h"
+
 namespace packs::nbt {
 
 enum class Tag : std::uint8_t {
@@ -59,7 +61,7 @@ struct Read {
 // Reads one named compound from the start of `bytes`.
 Read readLittleEndian(std::string_view bytes, const Limits& limits = {});
 
-// What went wrong, in English for a log or a refusal's detail: "it ends early at byte 40".
-std::string errorText(const Read& r);
+// What went wrong, as the code a refusal's words take (the byte is `at`).
+Fault fault(const Read& r);
 
 }  // namespace packs::nbt

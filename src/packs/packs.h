@@ -12,6 +12,7 @@
 // Nothing here knows scenes, the toolkit or a phone: the desktop content opener and the command
 // line both build on it.
 #include "../platform/pack_outcome.h"
+#include "game_folders.h"
 #include "importer.h"
 #include "manifest.h"
 #include "text.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "../platform/outcome_text.h"
 #include "../platform/text_forms.h"
 
 namespace packs {
@@ -16,7 +17,8 @@ std::string safeText(std::string_view s, std::size_t maxBytes = 200);
 std::string lower(std::string_view s);
 bool endsWith(std::string_view s, std::string_view tail);
 
-// "256 MiB", "1 GiB", or "1000 bytes" for a size that is no whole number of MiB.
-std::string sizeText(std::uint64_t bytes);
+// A pack's or a world's name as people are shown it, in a card, a list, the log or a terminal: the
+// game's formatting codes, controls, line separators and bidi controls left out (see plainName()).
+std::string shownName(std::string_view raw, std::size_t maxBytes = 200);
 
 }  // namespace packs

@@ -369,6 +369,20 @@ std::vector<Move> movesByPlaces(const fs::path& root, const std::string& tag, co
 
 }  // namespace
 
+Fault stepFault(Step step) {
+    switch (step) {
+        case Step::MakeFolder:
+            return Fault::MakeFolder;
+        case Step::WriteFile:
+            return Fault::WriteFile;
+        case Step::Sync:
+            return Fault::SyncFile;
+        case Step::Rename:
+            return Fault::RenameFile;
+    }
+    return Fault::WriteFile;
+}
+
 const char* stepName(Step step) {
     switch (step) {
         case Step::MakeFolder:
@@ -387,12 +401,12 @@ GameFolderLock::GameFolderLock(const fs::path& root, Refusal& refusal) {
     m_fd = ::open((root / kLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     // The lock's name is the detail, and what the system said when it said something: a folder or
     // a link in its place is plain from the name.
-    std::string why;
+    int why = 0;
     bool failed = false;
     struct stat st {};
     if (m_fd < 0) {
         failed = true;
-        if (errno != ELOOP && errno != EISDIR) why = std::strerror(errno);
+        if (errno != ELOOP && errno != EISDIR) why = errno;
     } else if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         failed = true;
     } else {
@@ -401,11 +415,11 @@ GameFolderLock::GameFolderLock(const fs::path& root, Refusal& refusal) {
         }
         if (r != 0) {
             failed = true;
-            why = std::strerror(errno);
+            why = errno;
         } else if (st.st_uid != ::geteuid()) {
             // Its key would be another user's to read and forge with.
             failed = true;
-            why = "it belongs to another user";
+            why = EACCES;
         } else if (keyOf(m_fd).empty()) {
             // A new key, readable by this user only: journals sealed with an earlier one are set aside.
             std::string key(kKeyBytes, '\0');
@@ -414,14 +428,14 @@ GameFolderLock::GameFolderLock(const fs::path& root, Refusal& refusal) {
             if (::fchmod(m_fd, 0600) != 0 || ::ftruncate(m_fd, 0) != 0 ||
                 ::pwrite(m_fd, key.data(), key.size(), 0) != static_cast<ssize_t>(key.size()) || ::fsync(m_fd) != 0) {
                 failed = true;
-                why = std::strerror(errno);
+                why = errno;
             }
         }
     }
     if (failed) {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = -1;
-        refusal = {Why::LockUnusable, std::string(kLock) + (why.empty() ? "" : ": " + why), 0};
+        refusal = Refusal::of(Why::LockUnusable, Fault::None, kLock, why);
     }
 }
 
@@ -564,14 +578,11 @@ std::string Transaction::rel(const fs::path& p) const {
 
 void Transaction::step(Step s, const fs::path& path) const {
     if (!m_hook) return;
-    if (const int e = m_hook(s, rel(path)); e != 0)
-        throw Refusal{Why::WriteFailed,
-                      std::string("cannot ") + stepName(s) + " " + rel(path) + ": " + std::strerror(e), 0};
+    if (const int e = m_hook(s, rel(path)); e != 0) throw Refusal::of(Why::WriteFailed, stepFault(s), rel(path), e);
 }
 
 void Transaction::checkParent(const std::string& parent) {
-    if (!plainName(parent))
-        throw Refusal{Why::WriteFailed, "the folder name " + safeText(parent, 80) + " cannot be used", 0};
+    if (!plainName(parent)) throw Refusal::of(Why::WriteFailed, Fault::NameUnusable, safeText(parent, 80));
     const fs::path p = m_root / parent;
     std::error_code ec;
     const auto st = fs::symlink_status(p, ec);
@@ -584,21 +595,20 @@ void Transaction::checkParent(const std::string& parent) {
         if (!usableParent(m_root, parent)) throw Refusal{Why::GameFolderOutside, parent, 0};
         return;
     }
-    if (st.type() != fs::file_type::directory) throw Refusal{Why::WriteFailed, parent + " is not a folder", 0};
+    if (st.type() != fs::file_type::directory) throw Refusal::of(Why::WriteFailed, Fault::NotAFolder, parent);
 }
 
 fs::path Transaction::stage(const std::string& parent, const std::string& name, const std::string& replaces) {
-    if (m_key.empty()) throw Refusal{Why::LockUnusable, std::string(kLock) + ": it holds no key", 0};
+    if (m_key.empty()) throw Refusal::of(Why::LockUnusable, Fault::None, kLock);
     checkParent(parent);
-    if (!plainName(name))
-        throw Refusal{Why::WriteFailed, "the folder name " + safeText(name, 80) + " cannot be used", 0};
+    if (!plainName(name)) throw Refusal::of(Why::WriteFailed, Fault::NameUnusable, safeText(name, 80));
     Move mv{parent, name, {}, {}};
     if (!replaces.empty()) {
         const fs::path r = replaces;
         std::vector<std::string> parts;
         for (const auto& e : r) parts.push_back(e.string());
         if (parts.size() != 2 || !plainName(parts[1]))
-            throw Refusal{Why::WriteFailed, safeText(replaces, 80) + " cannot be replaced", 0};
+            throw Refusal::of(Why::WriteFailed, Fault::CannotReplace, safeText(replaces, 80));
         checkParent(parts[0]);
         mv.oldParent = parts[0];
         mv.oldName = parts[1];
@@ -606,15 +616,14 @@ fs::path Transaction::stage(const std::string& parent, const std::string& name, 
     for (const Move& m : m_moves)
         if ((m.parent == parent && m.name == name) ||
             (!mv.oldName.empty() && m.oldParent == mv.oldParent && m.oldName == mv.oldName))
-            throw Refusal{Why::WriteFailed, parent + "/" + name + " is staged twice", 0};
+            throw Refusal::of(Why::WriteFailed, Fault::StagedTwice, parent + "/" + name);
     if (present(m_root / parent / name) && !(mv.oldParent == parent && mv.oldName == name))
-        throw Refusal{Why::WriteFailed, parent + "/" + name + " is taken", 0};
+        throw Refusal::of(Why::WriteFailed, Fault::Taken, parent + "/" + name);
     const fs::path container = m_root / parent / (kStaged + m_tag);
     if (std::find(m_containers.begin(), m_containers.end(), parent) == m_containers.end()) {
         step(Step::MakeFolder, container);
         if (::mkdir(container.c_str(), 0755) != 0)
-            throw Refusal{Why::WriteFailed, "cannot make the folder " + rel(container) + ": " + std::strerror(errno),
-                          0};
+            throw Refusal::of(Why::WriteFailed, Fault::MakeFolder, rel(container), errno);
         m_containers.push_back(parent);
     }
     writeSealed(container / ("." + name), markerSeal(m_key, m_tag, parent, name), false);
@@ -636,21 +645,21 @@ fs::path Transaction::scratch() {
 void Transaction::makeFolders(const fs::path& given) {
     fs::path path = given.lexically_normal();
     if (!path.has_filename()) path = path.parent_path();  // "a/b/" is the folder "a/b"
-    if (!inside(path, m_root)) throw Refusal{Why::WriteFailed, "a folder outside the game folder", 0};
+    if (!inside(path, m_root)) throw Refusal::of(Why::WriteFailed, Fault::OutsideGameFolder);
     std::vector<fs::path> missing;
     for (fs::path p = path; p != m_root && inside(p, m_root) && !present(p); p = p.parent_path()) missing.push_back(p);
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         step(Step::MakeFolder, *it);
         if (::mkdir(it->c_str(), 0755) != 0 && !(errno == EEXIST && realFolder(*it)))
-            throw Refusal{Why::WriteFailed, "cannot make the folder " + rel(*it) + ": " + std::strerror(errno), 0};
+            throw Refusal::of(Why::WriteFailed, Fault::MakeFolder, rel(*it), errno);
     }
-    if (!realFolder(path)) throw Refusal{Why::WriteFailed, rel(path) + " is not a folder", 0};
+    if (!realFolder(path)) throw Refusal::of(Why::WriteFailed, Fault::NotAFolder, rel(path));
 }
 
 int Transaction::createFile(const fs::path& path) {
     step(Step::WriteFile, path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) throw Refusal{Why::WriteFailed, "cannot write " + rel(path) + ": " + std::strerror(errno), 0};
+    if (fd < 0) throw Refusal::of(Why::WriteFailed, Fault::WriteFile, rel(path), errno);
     return fd;
 }
 
@@ -675,15 +684,12 @@ void Transaction::writeSealed(const fs::path& path, const std::string& text, boo
         if (e == 0 && ::fsync(fd) != 0) e = errno;
     }
     ::close(fd);
-    if (e != 0)
-        throw Refusal{Why::WriteFailed,
-                      std::string("cannot ") + stepName(failed) + " " + rel(path) + ": " + std::strerror(e), 0};
+    if (e != 0) throw Refusal::of(Why::WriteFailed, stepFault(failed), rel(path), e);
 }
 
 void Transaction::sync(const fs::path& p, bool wholeFileSystem) const {
     step(Step::Sync, p);
-    if (const int e = syncPath(p, wholeFileSystem))
-        throw Refusal{Why::WriteFailed, "cannot sync " + rel(p) + ": " + std::strerror(e), 0};
+    if (const int e = syncPath(p, wholeFileSystem)) throw Refusal::of(Why::WriteFailed, Fault::SyncFile, rel(p), e);
 }
 
 // Phase 1: the plan on disk, sealed with the game folder's key, before anything moves. What was
@@ -708,17 +714,14 @@ void Transaction::writeJournal() {
 
 // Phase 2: each old folder into its backup, each staged folder into its place.
 void Transaction::applyMoves(const std::vector<std::string>& parents) {
-    auto fail = [&](const fs::path& p, int e) {
-        throw Refusal{Why::WriteFailed,
-                      std::string("cannot ") + stepName(Step::Rename) + " " + rel(p) + ": " + std::strerror(e), 0};
-    };
+    auto fail = [&](const fs::path& p, int e) { throw Refusal::of(Why::WriteFailed, Fault::RenameFile, rel(p), e); };
     for (const Move& m : m_moves) {
         if (!m.oldName.empty()) {
             const fs::path b = m_root / m.oldParent / (kBackup + m_tag);
             if (!present(b)) {
                 step(Step::MakeFolder, b);
                 if (::mkdir(b.c_str(), 0755) != 0)
-                    throw Refusal{Why::WriteFailed, "cannot make folder " + rel(b) + ": " + std::strerror(errno), 0};
+                    throw Refusal::of(Why::WriteFailed, Fault::MakeFolder, rel(b), errno);
             }
             const fs::path from = m_root / m.oldParent / m.oldName;
             step(Step::Rename, b / m.oldName);

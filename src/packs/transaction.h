@@ -33,6 +33,8 @@ namespace packs {
 // The steps of a transaction that change the disk, each of which a test can make fail.
 enum class Step { MakeFolder, WriteFile, Sync, Rename };
 const char* stepName(Step step);
+// The fault a failing step is worded by.
+Fault stepFault(Step step);
 
 // Asked before each step with the path it is about (relative to the game folder); 0 lets the step
 // run, an errno makes it fail with that error as if the system had said it. Empty in the app.

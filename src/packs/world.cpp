@@ -37,16 +37,16 @@ Refusal readLevelDat(std::string_view bytes, LevelDat& out) {
         return {Why::JavaWorld, {}, 0};  // gzipped, as the other edition writes it
     if (bytes.substr(0, 24) == "version https://git-lfs.") return {Why::LevelDatPointer, {}, 0};
     if (bytes.size() > kMaxLevelDatBytes)
-        return {Why::LevelDatDamaged, "it is larger than " + sizeText(kMaxLevelDatBytes), 0};
-    if (bytes.size() < 8) return {Why::LevelDatDamaged, "it is shorter than its header", 0};
+        return Refusal::of(Why::LevelDatDamaged, Fault::LargerThan, {}, 0, kMaxLevelDatBytes);
+    if (bytes.size() < 8) return Refusal::of(Why::LevelDatDamaged, Fault::ShorterThanHeader);
     out.storageVersion = little32(bytes, 0);
     const std::uint32_t length = little32(bytes, 4);
-    if (length == 0) return {Why::LevelDatDamaged, "it holds no level data", 0};
-    if (length > bytes.size() - 8) return {Why::LevelDatDamaged, "it is shorter than its header says", 0};
+    if (length == 0) return Refusal::of(Why::LevelDatDamaged, Fault::NoLevelData);
+    if (length > bytes.size() - 8) return Refusal::of(Why::LevelDatDamaged, Fault::ShorterThanSays);
     nbt::Limits limits;
     limits.maxBytes = kMaxLevelDatBytes;
     const nbt::Read r = nbt::readLittleEndian(bytes.substr(8, length), limits);
-    if (r.error != nbt::Error::None) return {Why::LevelDatDamaged, nbt::errorText(r), 0};
+    if (r.error != nbt::Error::None) return Refusal::of(Why::LevelDatDamaged, nbt::fault(r), {}, 0, r.at);
     if (const nbt::Value* v = r.root.find("LevelName"); v && v->tag == nbt::Tag::String)
         out.levelName = safeText(v->text, 400);
     out.minimumVersion = numbers(r.root.find("MinimumCompatibleClientVersion"));
@@ -56,28 +56,7 @@ Refusal readLevelDat(std::string_view bytes, LevelDat& out) {
 }
 
 std::string plainLevelName(std::string_view raw) {
-    std::string s;
-    for (std::size_t i = 0; i < raw.size();) {
-        const std::size_t n = utf8Length(raw, i);
-        if (n == 2 && raw.substr(i, 2) == "\xC2\xA7") {
-            // The code after the sign goes with it, whatever character it is.
-            i += 2;
-            if (i < raw.size()) i += std::max<std::size_t>(1, utf8Length(raw, i));
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(raw[i]);
-        if (n == 1 && (c < 0x20 || c == 0x7F)) {
-            s += ' ';  // one line
-            ++i;
-            continue;
-        }
-        s.append(raw.substr(i, n == 0 ? 1 : n));
-        i += n == 0 ? 1 : n;
-    }
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-    return safeText(s, 200);
+    return shownName(raw, 200);
 }
 
 std::string versionText(const std::vector<std::int64_t>& parts) {

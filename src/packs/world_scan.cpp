@@ -27,9 +27,12 @@ std::optional<std::size_t> entryAt(const Archive& a, const std::string& name) {
     return found;
 }
 
+// Whether some entry lies in the folder, its name in any case ("Db/" as well as "db/"), as the
+// game's own files are found.
 bool hasFolder(const Archive& a, const std::string& prefix) {
+    const std::string l = lower(prefix);
     for (const Entry& e : a.entries())
-        if (startsWith(e.name, prefix)) return true;
+        if (startsWith(lower(e.name), l)) return true;
     return false;
 }
 
@@ -39,24 +42,26 @@ bool otherEdition(const Archive& a, const std::string& prefix) {
     for (const Entry& e : a.entries()) {
         if (!startsWith(e.name, prefix)) continue;
         const std::string rest = e.name.substr(prefix.size());
-        if (startsWith(rest, "db/")) db = true;
+        if (startsWith(lower(rest), "db/")) db = true;
         if (startsWith(rest, "region/") && endsWith(lower(rest), ".mca")) region = true;
     }
     return region && !db;
 }
 
 Refusal readSmall(const Archive& a, std::size_t index, std::size_t limit, std::string& out) {
-    std::string error;
+    Defect error;
     switch (a.readText(index, limit, out, error)) {
         case Archive::Read::Ok:
             return {};
         case Archive::Read::TooLarge:
-            return {Why::LevelDatDamaged, "it is larger than " + sizeText(limit), 0};
+            return Refusal::of(Why::LevelDatDamaged, Fault::LargerThan, {}, 0, limit);
+        case Archive::Read::Unreadable:
+            return Refusal::of(Why::CopyUnreadable, Fault::ReadCopy, {}, error.error);
         case Archive::Read::Damaged:
         case Archive::Read::WriteFailed:
             break;
     }
-    return {Why::Damaged, safeText(a.entries()[index].name, 80) + ": " + safeText(error, 120), 0};
+    return Refusal::of(Why::Damaged, error.fault, safeText(a.entries()[index].name, 80));
 }
 
 // The packs a world carries: each folder of its behavior_packs/ and resource_packs/ with a manifest.

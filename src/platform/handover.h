@@ -22,6 +22,17 @@ struct Handover {
     // The game folder the outcome's folders are in (a world's icon: gameFolder + "/" + icon), where
     // the platform imports the file itself; empty where the game does.
     std::string gameFolder;
+    // The game that received the file, as the platform names it ("Minecraft (Linux launcher)"); empty
+    // where no game was found and the platform imported into a folder of its own.
+    std::string gameLabel;
+};
+
+// Which game a hand-over goes to, where the platform imports files itself (the desktop).
+struct GameTarget {
+    bool known = false;    // false: the game imports the file itself (a phone); nothing to say
+    std::string label;     // "Minecraft (Linux launcher)"; empty when no game was found
+    std::string folder;    // the com.mojang folder packs go into
+    bool running = false;  // the game runs now: new packs show after it starts again
 };
 
 class Handovers {
@@ -38,6 +49,9 @@ public:
         (void)path;
         return std::nullopt;
     }
+
+    // The game the next hand-over goes to.
+    virtual GameTarget target() const { return {}; }
 
     // The one change signal of what a pack screen shows: `changed` is called on the main thread
     // after every change, for as long as `owner` is alive. Changes are the platform's (a hand-over

@@ -75,6 +75,18 @@ std::string incomingName(const std::string& sentName) {
     return stem + ending;
 }
 
+std::string unnumberedName(const std::string& storedName) {
+    const auto dot = storedName.rfind('.');
+    if (dot == std::string::npos || dot < 4 || storedName[dot - 1] != ')') return storedName;
+    const auto open = storedName.rfind(" (", dot);
+    if (open == std::string::npos || open + 3 > dot - 1) return storedName;
+    const std::string number = storedName.substr(open + 2, dot - 1 - (open + 2));
+    if (number.empty() || number.size() > 9 || number[0] == '0' ||
+        number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) < 2)
+        return storedName;
+    return storedName.substr(0, open) + storedName.substr(dot);
+}
+
 std::string shownIncomingName(const std::string& sentName) {
     std::string out = clean(sentName, true);
     if (out.size() > 200) out = cutAt(out, 200) + "...";

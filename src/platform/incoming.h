@@ -49,6 +49,11 @@ inline constexpr const char* kIncomingFolder = "incoming";
 // .mcaddon, .mctemplate, .mcworld or .zip (in any case; a .zip only to be told which ending it needs).
 std::string incomingName(const std::string& sentName);
 
+// The name of the user's file a stored copy was taken from: the intake keeps a second "pack.mcpack"
+// as "pack (2).mcpack", and this gives "pack.mcpack" back (any other name as it is), so that what is
+// named after the file is named after the user's, not after the numbered copy.
+std::string unnumberedName(const std::string& storedName);
+
 // The sent name as it may be shown or printed: valid UTF-8 with line breaks, other control
 // characters, terminal escapes and markup brackets dropped, at most 200 bytes ("?" when nothing is
 // left).

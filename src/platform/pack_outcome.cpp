@@ -24,6 +24,12 @@ bool FileOutcome::ok() const {
            std::none_of(worlds.begin(), worlds.end(), [](const WorldItem& w) { return w.result == Result::Refused; });
 }
 
+bool FileOutcome::anyInGame() const {
+    if (refusal) return false;
+    return std::any_of(packs.begin(), packs.end(), [](const PackItem& p) { return p.result != Result::Refused; }) ||
+           std::any_of(worlds.begin(), worlds.end(), [](const WorldItem& w) { return w.result != Result::Refused; });
+}
+
 bool FileOutcome::changedGame() const {
     return std::any_of(
                packs.begin(), packs.end(),

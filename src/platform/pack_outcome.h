@@ -19,7 +19,9 @@ const char* kindFolder(PackKind kind);
 // The game folder's subfolder for worlds.
 inline constexpr const char* kWorldsFolder = "minecraftWorlds";
 
-// Why a file, or one pack in it, was not imported. `detail` and `count` fill in the words.
+// Why a file, or one pack in it, was not imported. `detail`, `fault`, `error` and `count` fill in the
+// words. A new reason is one value here and one row in each language's words table
+// (platform/outcome_text_*.cpp): a table that lacks the row does not compile.
 enum class Why {
     None,
     NoFile,               // nothing at the path
@@ -61,17 +63,86 @@ enum class Why {
     LevelDatPointer,      // level.dat is a Git LFS pointer text, not the file
     ZipEnding,            // detail: the ending the file should have (".mcworld")
     PackNotWorld,         // detail: the ending a pack file has (".mcpack")
+    CutShort,             // a ZIP whose end is missing: the download stopped before the end
+    CopyUnreadable,       // the app's own copy of the file cannot be read: fault, error say what failed
     InstalledUnreadable,  // detail: a folder of the game folder whose pack cannot be read
+    Last = InstalledUnreadable,
+};
+
+// What exactly went wrong, as a code that each language words for itself: the words never carry
+// English text from a library or the system. `detail` keeps what is no word of ours (an entry name, a
+// folder, a field): the fault's words put it where they say {path}, or before them.
+enum class Fault {
+    None,
+    // The archive
+    ZipDirectory,        // its directory cannot be read
+    ZipInconsistent,     // its entries disagree with its directory
+    ZipChecksum,         // an entry fails its checksum
+    ZipCompression,      // an entry is compressed in a way that cannot be read
+    ZipEncrypted,        // an entry is encrypted
+    ZipEndsEarly,        // it ends too early
+    ZipData,             // an entry's compressed data is broken
+    ZipUnreadable,       // it cannot be read to its end
+    ZipEntryUnreadable,  // an entry's name or size cannot be read
+    // A manifest or a level.dat
+    LargerThan,       // count: the limit in bytes
+    NestedTooDeeply,  // the JSON nests deeper than the reader goes
+    JsonSyntax,       // count: the byte at which the JSON stops making sense
+    NotJsonObject,
+    ShorterThanHeader,
+    NoLevelData,
+    ShorterThanSays,
+    NbtTooLarge,
+    NbtTooDeep,  // count: the byte
+    NbtTooMany,
+    NbtEndsEarly,  // count: the byte
+    NbtBadTag,     // count: the byte
+    NbtNotCompound,
+    NoValue,  // a field that is not there at all
+    // An entry name that cannot be unpacked safely
+    EmptyName,
+    AbsolutePath,
+    DriveLetter,
+    ControlCharacter,
+    StepOut,
+    EmptyPart,
+    // Writing into the game folder; detail: the path, relative to the game folder
+    MakeFolder,
+    WriteFile,
+    SyncFile,
+    RenameFile,
+    NotAFolder,
+    NameUnusable,
+    CannotReplace,
+    StagedTwice,
+    Taken,
+    OutsideGameFolder,
+    GameFolderUnmade,
+    // The zip library; detail: its file name
+    LibraryMissing,
+    LibraryIncomplete,
+    // The app's own copy of the file
+    ReadCopy,
+    Last = ReadCopy,
 };
 
 struct Refusal {
     Refusal() = default;
     Refusal(Why w, std::string d = {}, std::uint64_t c = 0, std::string k = {})
         : why(w), detail(std::move(d)), count(c), kept(std::move(k)) {}
+    // A refusal whose detail is a fault of ours to word, and what the system said (an errno), if any.
+    static Refusal of(Why w, Fault f, std::string d = {}, int e = 0, std::uint64_t c = 0) {
+        Refusal r(w, std::move(d), c);
+        r.fault = f;
+        r.error = e;
+        return r;
+    }
     Why why = Why::None;
     std::string detail;
     std::uint64_t count = 0;
     std::string kept;  // UndoFailed: the folder, relative to the game folder, that holds the backup
+    Fault fault = Fault::None;
+    int error = 0;  // the system's error number (errno) behind it; 0 for none
     explicit operator bool() const { return why != Why::None; }
 };
 
@@ -86,7 +157,11 @@ struct Need {
 struct PackItem {
     Result result = Result::Refused;
     std::string where;  // where the pack is in the file: "BP/manifest.json", "x.mcpack > manifest.json"
-    std::string name;   // header.name (bounded); empty when the manifest could not be read
+    std::string name;   // header.name (bounded), or what texts/en_US.lang makes of it; empty when the
+                        // manifest could not be read
+    // What the pack's texts/*.lang files make of header.name, by the game's language code ("ru_RU"),
+    // when header.name is a key of them ("pack.name"), as the game shows it.
+    std::vector<std::pair<std::string, std::string>> localNames;
     std::string uuid;
     std::string version;   // "1.2.0" or the version text as written
     std::string previous;  // the version that was in the game (replaced or already there)
@@ -125,6 +200,7 @@ struct WorldItem {
     std::string lastPlayed;           // the version it was last played with
     std::vector<WorldPack> packs;     // carried ones first, then those only named
     bool noTerrain = false;           // no db/ folder: the game makes new land from the world's seed
+    bool gameOlder = false;           // the game receiving it is known to be older than minimumVersion
     bool education = false;           // made in the education edition
     Refusal refusal;                  // when refused
 };
@@ -140,6 +216,9 @@ struct FileOutcome {
     bool ok() const;
     // Something was written into the game folder.
     bool changedGame() const;
+    // Some pack or world of it is in the game: imported, replaced or already there. A copy of a file
+    // of which nothing is is of no more use.
+    bool anyInGame() const;
 };
 
 }  // namespace packs

@@ -1,5 +1,6 @@
 #include "text_forms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -82,4 +83,120 @@ std::string fillPlaceholders(std::string t, const std::vector<std::pair<std::str
             t.replace(at, k.size(), value);
     }
     return t;
+}
+
+namespace {
+
+// The code point of the well-formed sequence of `n` bytes at s[i].
+std::uint32_t codePoint(std::string_view s, std::size_t i, std::size_t n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
+bool bidiControl(std::uint32_t cp) {
+    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
+std::string withoutBidiControls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8Length(s, i);
+        if (n == 3 && bidiControl(codePoint(s, i, n))) {
+            i += 3;
+            continue;
+        }
+        const std::size_t take = n == 0 ? 1 : n;
+        out.append(s.substr(i, take));
+        i += take;
+    }
+    return out;
+}
+
+std::string plainName(std::string_view raw, std::size_t maxBytes) {
+    std::string s;
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t n = utf8Length(raw, i);
+        if (n == 0) {  // not UTF-8: shown as its value
+            static const char* hex = "0123456789abcdef";
+            const auto c = static_cast<unsigned char>(raw[i++]);
+            s += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+            continue;
+        }
+        const std::uint32_t cp = codePoint(raw, i, n);
+        i += n;
+        if (cp == 0xA7) {
+            // A formatting code: the character after the sign goes with it, whatever it is.
+            if (i < raw.size()) i += std::max<std::size_t>(1, utf8Length(raw, i));
+            continue;
+        }
+        // Controls, line and paragraph separators part words: one space, so that the name is one line.
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+            s += ' ';
+            continue;
+        }
+        // Bidi controls and marks: nothing.
+        if (bidiControl(cp) || cp == 0x200E || cp == 0x200F || cp == 0x061C) continue;
+        s.append(raw.substr(i - n, n));
+    }
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+    if (s.size() <= maxBytes) return s;
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return s.substr(0, cut) + "\xE2\x80\xA6";
+}
+
+std::string withoutMarkup(std::string_view s, char lineBreak) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, 3, "<b>") == 0) {
+            i += 3;
+            continue;
+        }
+        if (s.compare(i, 4, "</b>") == 0) {
+            i += 4;
+            continue;
+        }
+        bool entity = false;
+        for (const auto& [name, ch] : kEntities)
+            if (s.compare(i, name.size(), name) == 0) {
+                out += ch;
+                i += name.size();
+                entity = true;
+                break;
+            }
+        if (entity) continue;
+        out += s[i] == '\n' ? lineBreak : s[i];
+        ++i;
+    }
+    return out;
+}
+
+std::string escapeMarkup(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s) {
+        switch (c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
 }

@@ -12,6 +12,10 @@ struct Options {
     bool headless = false;
     Presenter* presenter = nullptr;
     bool picturesInData = false;  // the gallery album under dataDir, not the user's pictures folder
+    // The game folder imports go into (packs::gameFolderInUse) and what it is called; empty: the data
+    // folder's own, named as no game found.
+    std::string gameFolder{};
+    std::string gameLabel{};
 };
 
 // Plugs every stand-in into the engine; returns the control of the test ad networks.

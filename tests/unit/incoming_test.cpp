@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "addons/IncomingPack.h"
+#include "engine/accessible_scene.h"
 #include "engine/local_incoming.h"
 #include "engine_test_support.h"
 #include "platform/handover.h"
@@ -251,6 +252,25 @@ TEST_F(IncomingPackPanel, AFileThatCannotBeStoredIsNotHandedOver) {
               "lamp.mcpack could not be copied into the app's storage: there may be no room left.");
     EXPECT_TRUE(logged("Incoming file not stored: "));
     for (const auto& e : events) EXPECT_NE(e.rfind("open-content", 0), 0u) << e;
+}
+
+// A pack's name is the file's text, never the label's markup: "<b>" in it is shown, and given to a
+// screen reader, as written, and the rest of the card keeps its own bold file name.
+TEST_F(IncomingPackPanel, APackNameHoldingMarkupIsShownAndReadAsWritten) {
+    const std::string name = "markup_name.mcpack";
+    fs::copy_file(BREVOX_SOURCE_DIR "/tests/fixtures/packs/" + name, data + "/outside/" + name);
+    eng->localIncoming().handIn(data + "/outside/" + name);
+    frames(3);
+    const std::string shown = text("Canvas/Panel/Text");
+    EXPECT_EQ(shown.rfind("<b>markup_name.mcpack</b>\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\xE2\x80\x9CLamp &lt;b&gt;BOLD&lt;/b&gt; &amp; co\xE2\x80\x9D"), std::string::npos) << shown;
+    engine::AccessibleScene tree(*eng);
+    tree.update(nullptr);
+    std::string read;
+    for (const auto& e : tree.elements())
+        if (e.name.find("Lamp") != std::string::npos) read = e.name;
+    EXPECT_NE(read.find("\xE2\x80\x9CLamp <b>BOLD</b> & co\xE2\x80\x9D"), std::string::npos) << read;
+    EXPECT_EQ(read.rfind("markup_name.mcpack ", 0), 0u) << read;
 }
 
 // A world's panel shows its own icon from the game folder; one without an icon the app's picture of a

@@ -26,7 +26,8 @@ const std::string kFixtures = std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/
 
 struct Outcome {
     int code = -1;
-    std::string out;  // stdout and stderr
+    std::string out;   // stdout and stderr, the line naming the game aside
+    std::string game;  // that line: "game: ..." (tests/unit/game_folders_test.cpp checks it)
 };
 
 Outcome install(const std::string& file, const std::string& data, const std::string& lang = "en") {
@@ -54,6 +55,11 @@ Outcome install(const std::string& file, const std::string& data, const std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r.out.rfind("game: ", 0) == 0) {
+        const auto end = r.out.find('\n');
+        r.game = r.out.substr(0, end);
+        r.out.erase(0, end == std::string::npos ? end : end + 1);
+    }
     return r;
 }
 
@@ -108,15 +114,15 @@ TEST_F(InstallCommand, SaysWhatBecameOfEachKindOfFileAndExitsByIt) {
         {kFixtures + "not_a_zip.mcaddon", 1, "not_a_zip.mcaddon: refused: this file is not a pack", false},
         {kFixtures + "escape.mcpack", 1, "escape.mcpack: refused: it holds a file name that leads outside its folder",
          false},
-        {kFixtures + "deep.mcaddon", 1, "deep.mcaddon: refused: it holds archives inside archives more than 4 deep",
-         false},
+        {kFixtures + "deep.mcaddon", 1,
+         "deep.mcaddon: refused: it holds archives inside archives more than 4 levels deep", false},
         {sparse, 1, "huge.mcpack: refused: the file is larger than 256 MiB", false},
         {kFixtures + "missing.mcpack", 2, "missing.mcpack: cannot be read: No such file or directory", false},
         {m_root + "/folder.mcpack", 2, "folder.mcpack: cannot be read: not a regular file", false},
         // Worlds: one line with the folder and the level name, formatting codes left out.
         {kFixtures + "Sunny Hills.mcworld", 0,
          "Sunny Hills.mcworld: world imported: world “Sunny Hills” imported into minecraftWorlds/", true},
-        {kFixtures + "Plain.MCWORLD", 0, "needs Minecraft 1.19.80 or newer: update the game first", true},
+        {kFixtures + "Plain.MCWORLD", 0, "needs Minecraft 1.19.80 or newer; last played", true},
         {kFixtures + "java_world.mcworld", 1,
          "java_world.mcworld: refused: this world is for the Java edition; convert it to this edition first", false},
         {kFixtures + "world_in_folder.mcworld", 1,

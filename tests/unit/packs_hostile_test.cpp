@@ -93,7 +93,7 @@ TEST_F(HostileTest, LimitsAreExactAndCountWhatIsReallyWritten) {
     EXPECT_TRUE(import("p.mcpack", pack, l).ok());
     fs::remove_all(game);
     l.maxEntries = 1;
-    EXPECT_EQ(reason(import("p.mcpack", pack, l)), "it holds more than 1 files");
+    EXPECT_EQ(reason(import("p.mcpack", pack, l)), "it holds more than 1 file");
     l = {};
     l.maxFileBytes = pack.size() - 1;
     EXPECT_EQ(reason(import("p.mcpack", pack, l)),

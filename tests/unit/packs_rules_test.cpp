@@ -173,7 +173,7 @@ TEST_F(PacksTest, ManifestsTheGameRefusesAreRefusedWithTheirReason) {
         {text(moduleNoUuid), "its manifest.json lacks a valid modules.uuid"},
         {text(onlyUnknown), "its manifest.json has no module of a kind the game knows (\"shaders\")"},
         {text(skin3), "a skin pack needs format_version 1 or 2"},
-        {"{\"format_version\": 2, \"header\": ", "its manifest.json cannot be read (parse error at *"},
+        {"{\"format_version\": 2, \"header\": ", "its manifest.json cannot be read (it is not valid JSON at byte *"},
         {"[1, 2]", "its manifest.json cannot be read (it is not a JSON object)"},
     };
     for (const auto& [manifest, reason] : cases) {
@@ -263,7 +263,8 @@ TEST_F(PacksTest, FilesTheGameRefusesAreRefusedInWordsAUserCanActOn) {
     };
     const std::vector<Case> cases = {
         {"plain text", "a.mcpack", "just some text",
-         "this file is not a pack: packs are ZIP archives and this is none"},
+         "this file is not a pack the game can open (a pack is a ZIP archive, and this file is not one): "
+         "download the pack again from its author's page, as a .mcpack or .mcaddon file"},
         {"a RAR archive", "a.mcpack", "Rar!\x1a\x07\x01\x00 rest",
          "this is a RAR archive, not a ZIP: packs are ZIP archives"},
         {"a Java edition pack", "a.mcpack", zipBytes({{"pack.mcmeta", "{}"}, {"assets/minecraft/x.png", "x"}}),
@@ -322,7 +323,9 @@ TEST_F(PacksTest, OneRefusedPackOfAnAddonDoesNotStopTheOthers) {
                   "\xE2\x80\x9C"
                   "Broken\xE2\x80\x9D was not imported: its manifest.json has format_version 9; "
                   "the game reads 1, 2 and 3",
-                  "junk.mcpack was not imported: this file is not a pack: packs are ZIP archives and this is none"}));
+                  "junk.mcpack was not imported: this file is not a pack the game can open (a pack is a ZIP "
+                  "archive, and this file is not one): download the pack again from its author's page, as a "
+                  ".mcpack or .mcaddon file"}));
     EXPECT_EQ(packs::headline(o, "en"), "Partly imported");
     EXPECT_FALSE(o.ok());
     EXPECT_EQ(folders(), std::vector<std::string>{"behavior_packs/BP"});

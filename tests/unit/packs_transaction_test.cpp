@@ -191,9 +191,14 @@ TEST_F(TransactionTest, EachStepFailingInTurnLeavesTheGameFolderAsBefore) {
             ++failed;
             ++kinds[all[k].step];
             const std::string words = untagged(reason(o));
-            const std::string expected = std::string("it could not be written into the game folder (cannot ") +
-                                         packs::stepName(all[k].step) + " " + untagged(all[k].path) + ": " +
-                                         std::strerror(error) + ")";
+            static const std::map<packs::Step, std::string> said = {{packs::Step::MakeFolder, "make the folder"},
+                                                                    {packs::Step::WriteFile, "write"},
+                                                                    {packs::Step::Sync, "sync"},
+                                                                    {packs::Step::Rename, "rename"}};
+            const std::string expected =
+                "it could not be written into the game folder (cannot " + said.at(all[k].step) + " " +
+                untagged(all[k].path) + ": " +
+                (error == EIO ? "the disk reports an input/output error" : "there is no space left on the disk") + ")";
             const Snapshot now = snapshot(game);
             if (o.refusal.why == packs::Why::WriteFailed && words == expected && now == before)
                 ++asBefore;
@@ -476,9 +481,14 @@ TEST_F(TransactionTest, AFailingJournalWriteIsSaidAsAFailedWrite) {
     const auto o = importer.importFile(v2);
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(untagged(reason(o)), std::string("it could not be written into the game folder (cannot write "
-                                               ".import-journal-T.json: ") +
-                                       std::strerror(EFBIG) + ")");
+    EXPECT_EQ(o.refusal.why, packs::Why::WriteFailed);
+    EXPECT_EQ(o.refusal.fault, packs::Fault::WriteFile) << "a failed write, not a failed sync";
+    EXPECT_EQ(o.refusal.error, EFBIG);
+    EXPECT_EQ(untagged(o.refusal.detail), ".import-journal-T.json");
+    EXPECT_EQ(untagged(reason(o)).rfind(
+                  "it could not be written into the game folder (cannot write .import-journal-T.json", 0),
+              0u)
+        << reason(o);
     EXPECT_EQ(snapshot(game), before) << describe(snapshot(game));
 }
 

@@ -109,8 +109,7 @@ TEST_F(WorldsTest, AWorldGoesIntoANewFolderWithItsPacksInsideIt) {
     EXPECT_EQ(w.packs[1].kind, packs::PackKind::Resource);
     const auto words = packs::worldWords(w, "en");
     EXPECT_EQ(words.front(), "world \xE2\x80\x9CMy Gold World\xE2\x80\x9D imported into " + w.folder);
-    EXPECT_NE(std::find(words.begin(), words.end(), "needs Minecraft 1.20.30 or newer: update the game first"),
-              words.end());
+    EXPECT_NE(std::find(words.begin(), words.end(), "needs Minecraft 1.20.30 or newer"), words.end());
     EXPECT_NE(std::find(words.begin(), words.end(),
                         "uses the resource pack " + kMissing + " 2.1.0, which it does not carry: install it too"),
               words.end());
@@ -237,7 +236,7 @@ TEST_F(WorldsTest, WorldFilesAreTakenOrRefusedAsTheGameDoes) {
         } else {
             EXPECT_FALSE(o.ok());
             EXPECT_TRUE(o.worlds.empty());
-            EXPECT_EQ(o.refusal.detail, c.detail);
+            EXPECT_EQ(packs::detailWords(o.refusal, "en"), c.detail);
             EXPECT_TRUE(worldFolders().empty());
             EXPECT_FALSE(fs::exists(root + "/escaped.txt"));
         }
@@ -284,7 +283,7 @@ TEST_F(WorldsTest, AnAddonImportsItsPacksAndOneWorld) {
     EXPECT_FALSE(fs::exists(game + "/behavior_packs/own_bp"));
     EXPECT_TRUE(fs::exists(game + "/" + o.worlds[0].folder + "/behavior_packs/own_bp/manifest.json"));
     EXPECT_EQ(packs::worldsLeftWords(o.worldsLeft, "en"),
-              "the file holds 1 more worlds: the game imports one world from a file");
+              "the file holds 1 more world: the game imports one world from a file");
 }
 
 TEST_F(WorldsTest, AnAddonsOnlyWorldAsANestedFileImports) {
@@ -399,12 +398,14 @@ TEST(LevelDat, DamagedOnesAreRefusedWithWhatIsWrong) {
         const packs::Refusal r = packs::readLevelDat(c.bytes, level);
         EXPECT_EQ(r.why, c.why);
         if (!c.detail.empty()) {
-            EXPECT_EQ(r.detail, c.detail);
+            EXPECT_EQ(packs::detailWords(r, "en"), c.detail);
         }
     }
     packs::LevelDat level;
-    EXPECT_EQ(packs::readLevelDat(withBody(std::string("\x0a\0\0\x09\x01\0L", 7) + deep), level).detail.substr(0, 17),
-              "it nests too deep");
+    EXPECT_EQ(
+        packs::detailWords(packs::readLevelDat(withBody(std::string("\x0a\0\0\x09\x01\0L", 7) + deep), level), "en")
+            .substr(0, 17),
+        "it nests too deep");
 }
 
 TEST(LevelDat, ReadsTheNameAndVersionsTheGameWrote) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input_router.h"
 #include "host/ad_overlay.h"
-#include "host/input_router.h"
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/render/scene_geometry.h"
@@ -83,16 +83,14 @@ void forEveryScreen(float textScale,
 }
 
 // How far taps along the button's middle row and column still land on it, in scene units.
-std::pair<double, double> targetOf(host::InputRouter& input, SceneObject& b) {
-    const QRectF r = host::render::rectOf(b);
-    const QPointF c = r.center();
-    auto extent = [&](QPointF step) {
+std::pair<double, double> targetOf(engine::InputRouter& input, SceneObject& b) {
+    const engine::ScenePoint c = engine::rectOf(b).center();
+    auto extent = [&](engine::ScenePoint step) {
         double n = 0;
         for (int dir : {-1, 1})
             for (double k = 1; k < 400; ++k) {
-                const QPointF pt = c + step * (dir * k);
-                if (pt.x() < 0 || pt.y() < 0 || pt.x() > host::render::kRefWidth || pt.y() > host::render::kRefHeight)
-                    break;
+                const engine::ScenePoint pt = c + step * (dir * k);
+                if (pt.x < 0 || pt.y < 0 || pt.x > engine::kRefWidth || pt.y > engine::kRefHeight) break;
                 if (input.buttonAt(pt) != &b) break;
                 n = std::max(n, 0.0), n += 1;
             }
@@ -118,7 +116,7 @@ TEST(Readability, EveryTextOfEveryScreenAndBackgroundReachesItsContrastAndEveryB
             [&](int index, engine::Engine& e) {
                 engine::Scene& scene = *e.scene();
                 host::render::SceneRenderer renderer(e);
-                host::InputRouter input(e, [&](const TextLabel& l) { return renderer.textHeight(l); });
+                engine::InputRouter input(e, [&](const TextLabel& l) { return renderer.textHeight(l); });
                 // The backgrounds the user can choose, where the scene offers the choice; the first pass is
                 // the one a fresh install shows.
                 std::vector<std::string> backgrounds = {"as installed"};
@@ -329,7 +327,7 @@ TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheSc
                 if (textScale > 1 && counted && !a.scrolled) {
                     ++(a.text ? texts : controls);
                     const QRectF& r = a.rect;
-                    SceneObject* top = host::render::screenOf(*scene.find(a.path));
+                    SceneObject* top = engine::screenOf(*scene.find(a.path));
                     const double range = top ? top->scrollRange : 0;
                     if (range > longest) longest = range, longestWhere = where;
                     const double lowest = std::max(reachable, lowestAtDefault[where + a.path]);

@@ -4,10 +4,10 @@
 #include <functional>
 #include <vector>
 
+#include "engine/input_router.h"
 #include "engine_test_support.h"
 #include "host/ad_overlay.h"
 #include "host/desktop_links.h"
-#include "host/input_router.h"
 #include "host/render/gui.h"
 #include "host/render/scene_geometry.h"
 #include "platform/component.h"
@@ -66,27 +66,27 @@ protected:
         DragProbe::starts = 0;
         DragProbe::moves.clear();
         startWith(kScene);
-        router = std::make_unique<host::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
+        router = std::make_unique<engine::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
         settle();
     }
     // Long enough for what is on screen now to take presses.
-    void settle() { frames(int(host::InputRouter::kSettleMicros / 1000) + 1); }
+    void settle() { frames(int(engine::InputRouter::kSettleMicros / 1000) + 1); }
     void show(const char* path, bool shown) {
         eng->scene()->find(path)->setActive(shown);
         settle();
     }
-    void tapAt(QPointF p) {
+    void tapAt(engine::ScenePoint p) {
         router->press(p);
         router->release(p);
         frames(1);
     }
-    std::unique_ptr<host::InputRouter> router;
+    std::unique_ptr<engine::InputRouter> router;
 };
 
 TEST_F(WindowInputTest, APressReachesOnlyTheTopmostActiveButtonUnderThePointer) {
     struct Case {
         const char* what;
-        QPointF at;
+        engine::ScenePoint at;
         bool dialog;
         std::vector<int> hits;
     };
@@ -130,13 +130,15 @@ TEST(DesktopLinks, AStoreLinkBecomesTheStoreWebPageAndOtherLinksStayAsTheyAre) {
 TEST_F(WindowInputTest, AButtonFiresWhenTheFingerIsLiftedInsideItAndSlidingOffCancels) {
     struct Case {
         const char* what;
-        std::vector<QPointF> path;  // down, moves..., up
+        std::vector<engine::ScenePoint> path;  // down, moves..., up
         std::vector<int> hits;
     };
-    const QPointF over(540, 960), under(540 + 150, 960), nowhere(540 + 250, 960);
+    const engine::ScenePoint over{540, 960}, under{540 + 150, 960}, nowhere{540 + 250, 960};
     const Case cases[] = {
         {"lifted where it went down", {over, over}, {2}},
-        {"a small wobble inside the button", {over, over + QPointF(30, 20), over + QPointF(30, 20)}, {2}},
+        {"a small wobble inside the button",
+         {over, over + engine::ScenePoint{30, 20}, over + engine::ScenePoint{30, 20}},
+         {2}},
         {"slid off and lifted outside", {over, nowhere, nowhere}, {}},
         {"slid off and back: the press stays cancelled", {over, nowhere, over, over}, {}},
         {"slid onto another button", {over, under, under}, {}},
@@ -163,10 +165,10 @@ TEST_F(WindowInputTest, ScrollingAListCancelsThePressOfTheButtonInIt) {
     // The Dragger's Knob lies inside a drag target; make it a button for this test.
     SceneObject* knob = eng->scene()->find("Canvas/Dragger/Knob");
     knob->addButton().onClick = eng->scene()->find("Canvas/Over")->button()->onClick;
-    const QPointF start(540, 960 + 600);
+    const engine::ScenePoint start{540, 960 + 600};
     router->press(start);
-    router->move(start + QPointF(0, -30));  // a drag, still over the knob
-    router->release(start + QPointF(0, -30));
+    router->move(start + engine::ScenePoint{0, -30});  // a drag, still over the knob
+    router->release(start + engine::ScenePoint{0, -30});
     frames(1);
     EXPECT_EQ(DragProbe::starts, 1);
     EXPECT_TRUE(TapProbe::hits.empty());
@@ -186,7 +188,7 @@ TEST_F(WindowInputTest, APageTallerThanTheScreenScrollsByDragWheelAndFocusWithin
                              R"(,
           {"name": "Dragger", "position": [0, -300], "size": [400, 300], "components": [{"type": "DragProbe"}]}]}]}]})";
     startWith(page);
-    router = std::make_unique<host::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
+    router = std::make_unique<engine::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
     settle();
     SceneObject* p = eng->scene()->find("Canvas/Page");
     p->scrollRange = 400;  // what the layout gives it
@@ -246,7 +248,7 @@ TEST_F(WindowInputTest, WhileAScreenReaderListensANewScreenPutsTheFocusOnItsFirs
     for (bool listening : {false, true}) {
         SCOPED_TRACE(listening ? "a screen reader listens" : "no screen reader");
         startWith(pages);
-        router = std::make_unique<host::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
+        router = std::make_unique<engine::InputRouter>(*eng, [](const TextLabel&) { return 0.0; });
         router->setFocusFollowsScreens(listening);
         settle();
         eng->scene()->find("Canvas/A")->setActive(false);
@@ -285,7 +287,7 @@ TEST_F(WindowInputTest, WhileADialogIsOpenOnlyItsButtonsTakeFocusAndPresses) {
 // The second click of a double click, a press held while something new came up, or Enter held down
 // never reach a button that appeared after the press began or only just before it.
 TEST_F(WindowInputTest, APressNeverActsOnAButtonThatAppearedAfterOrJustBeforeIt) {
-    const QPointF ok(540, 960 + 300);
+    const engine::ScenePoint ok{540, 960 + 300};
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -356,14 +358,14 @@ TEST_F(WindowInputTest, APressNeverActsOnAButtonThatAppearedAfterOrJustBeforeIt)
 }
 
 TEST_F(WindowInputTest, ADragDeliversTheMovementInSceneUnitsWithUpPositive) {
-    const QPointF start(540, 960 + 600);  // over Dragger (and its child Knob, which takes no drags)
+    const engine::ScenePoint start{540, 960 + 600};  // over Dragger (and its child Knob, which takes no drags)
     router->press(start);
-    router->move(start + QPointF(0, -5));  // below the drag threshold: nothing yet
+    router->move(start + engine::ScenePoint{0, -5});  // below the drag threshold: nothing yet
     frames(1);
     EXPECT_EQ(DragProbe::starts, 0);
-    router->move(start + QPointF(10, -40));  // the pointer goes up the screen
-    router->move(start + QPointF(10, -70));
-    router->release(start + QPointF(10, -70));
+    router->move(start + engine::ScenePoint{10, -40});  // the pointer goes up the screen
+    router->move(start + engine::ScenePoint{10, -70});
+    router->release(start + engine::ScenePoint{10, -70});
     frames(1);
     EXPECT_EQ(DragProbe::starts, 1);
     ASSERT_EQ(DragProbe::moves.size(), 2u);

@@ -78,7 +78,8 @@ QRectF filled(const QRectF& r, const Image& im) {
     return {r.left(), r.bottom() - r.height() * f, r.width(), r.height() * f};
 }
 
-// "<b>" and "</b>" mark bold runs; the tags are not shown. A newline breaks the line.
+// "<b>" and "</b>" mark bold runs; the tags are not shown. "&lt;", "&gt;" and "&amp;" are the
+// characters, so that text from outside, escaped, is shown as written. A newline breaks the line.
 // The font of every label, for drawing and for measuring alike. No hinting: the layout is made in
 // scene units and must look the same at every window size.
 QFont labelFont(bool bold) {
@@ -105,6 +106,17 @@ QString plainText(const std::string& text, QList<QTextLayout::FormatRange>& bold
         } else if (src.mid(i, 4) == QLatin1String("</b>")) {
             if (depth > 0 && --depth == 0) boldRuns.push_back({start, int(out.size()) - start, bold});
             i += 4;
+        } else if (src.mid(i, 4) == QLatin1String("&lt;") || src.mid(i, 4) == QLatin1String("&gt;")) {
+            out.push_back(src[i + 1] == QLatin1Char('l') ? QLatin1Char('<') : QLatin1Char('>'));
+            i += 4;
+        } else if (src.mid(i, 5) == QLatin1String("&amp;")) {
+            out.push_back(QLatin1Char('&'));
+            i += 5;
+        } else if (src[i] == QLatin1Char('-') && !out.isEmpty() && out.back().isLetter() && i + 1 < src.size() &&
+                   src[i + 1].isLetter()) {
+            // A hyphen inside a word ("add-on") holds the word together: the line breaks before it.
+            out.push_back(QChar(0x2011));
+            ++i;
         } else {
             out.push_back(src[i] == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : src[i]);
             ++i;
@@ -140,7 +152,7 @@ struct Fingerprint {
 std::uint64_t drawnState(const engine::Scene& scene) {
     Fingerprint f;
     f.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&scene)));
-    forEachShown(scene, [&](SceneObject& o, const QRectF& r) {
+    render::forEachShown(scene, [&](SceneObject& o, const QRectF& r) {
         f.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&o)));
         f.add(float(r.x())), f.add(float(r.y())), f.add(float(r.width())), f.add(float(r.height()));
         if (const Image* im = o.image()) {
@@ -186,7 +198,7 @@ void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* f
     if (const engine::Scene* scene = m_engine.scene()) {
         layOutTexts();
         QRectF focusRect;
-        forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
+        render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
             drawObject(p, o, r, focused);
             if (&o == focused) focusRect = r;
         });
@@ -196,7 +208,7 @@ void SceneRenderer::draw(QPainter& p, const QRectF& target, const SceneObject* f
             p.drawRoundedRect(focusRect.adjusted(-8, -8, 8, 8), 16, 16);
         }
         // A screen that scrolls shows how far along it is, as a phone's scroll bar does.
-        if (const SceneObject* s = scrollingScreen(*scene)) drawScrollBar(p, *s);
+        if (const SceneObject* s = engine::scrollingScreen(*scene)) drawScrollBar(p, *s);
     }
     if (const std::string* notice = m_engine.notice()) drawNotice(p, *notice);
     p.restore();
@@ -215,7 +227,7 @@ void SceneRenderer::drawScrollBar(QPainter& p, const SceneObject& screen) {
     const double visible = kRefHeight - kBannerHeight, whole = visible + screen.scrollRange;
     const double track = visible - 2 * kScrollBarInset;
     const double thumb = std::max(120.0, track * visible / whole);
-    const double along = screen.scrollRange > 0 ? screen.scrolled / screen.scrollRange : 0;
+    const double along = screen.scrollRange > 0 ? engine::shownScroll(screen) / screen.scrollRange : 0;
     const double x = screen.laysOutRightToLeft() ? kScrollBarInset : kRefWidth - kScrollBarInset - kScrollBarWidth;
     const QRectF bar(x, kScrollBarInset + (track - thumb) * along, kScrollBarWidth, thumb);
     p.setPen(QPen(QColor(255, 255, 255, 220), 3));
@@ -511,7 +523,7 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
     return e;
 }
 
-TextExtent SceneRenderer::extentAt(const TextLabel& label, double width, double scale) {
+engine::TextExtent SceneRenderer::extentAt(const TextLabel& label, double width, double scale) {
     if (m_measured.size() > 4096) m_measured.clear();
     Measured& m = m_measured[{&label, scale}];
     if (m.revision == label.revision() && m.text == label.text() && m.fontSize == label.fontSize && m.width == width &&

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/text_room.h"
 #include "platform/serial_worker.h"
-#include "text_room.h"
 
 namespace host::render {
 
@@ -80,12 +80,12 @@ public:
 
     // The height and widest line a label's text takes across `width` at `scale` times its size, or at
     // the largest of the smaller steps the renderer tries whose lines fit across.
-    TextExtent extentAt(const TextLabel& label, double width, double scale);
+    engine::TextExtent extentAt(const TextLabel& label, double width, double scale);
     // The step of the system text scale the screen holding `o` was given room for in the last frame.
     double roomScaleOf(const SceneObject& o) const { return m_room.scaleOf(o); }
 
 private:
-    TextRoom m_room;
+    engine::TextRoom m_room;
     struct Measured {
         std::uint64_t revision = 0;
         std::string text;

@@ -35,6 +35,8 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         } else if (a == "--data") {
             o.dataDir = value();
             o.dataGiven = true;
+        } else if (a == "--game-dir") {
+            o.gameDir = value();
         } else if (a == "--assets")
             o.assetsDir = value();
         else if (a == "--scene" || a == "--fps") {
@@ -105,6 +107,14 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         error = "--install takes one pack file and no script";
         return false;
     }
+    // A folder that is no game folder is refused before anything is read or written.
+    if (!o.gameDir.empty()) {
+        if (const std::string why = packs::whyNoGameFolder(o.gameDir); !why.empty()) {
+            error = "--game-dir " + packs::safeText(o.gameDir, 400) + " is no game folder: " + why +
+                    " (name the game's games/com.mojang folder)";
+            return false;
+        }
+    }
     if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir();
     return true;
 }
@@ -113,14 +123,17 @@ std::string usage() {
     return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
            "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
            "              [--text-scale PERCENT] [--set NAME=TEXT ...] [PACK...]\n"
-           "       brevox --headless --install PACK [--data DIR] [--lang CODE]\n"
+           "       brevox --headless --install PACK [--data DIR] [--game-dir DIR] [--lang CODE]\n"
            "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
            "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
            "${NAME} in the script's texts a value. --text-scale enlarges the app's texts, as the system's text\n"
            "scale does on a phone (100 to 200 percent; the window takes the display's scale factor without it). PACK "
            "files (.mcpack, .mcaddon, .mctemplate, .mcworld)\n"
            "are opened with the app, as a phone opens them; --install imports one into the game folder without\n"
-           "running the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).";
+           "running the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).\n"
+           "Packs go into the game found on this computer (the one played last), or the one chosen in the app;\n"
+           "--game-dir names the game's games/com.mojang folder instead (the window and --install; a script\n"
+           "run imports into its data folder's own game folder unless it is given).";
 }
 
 std::string languageOfLocale(const std::string& localeName) {

@@ -47,6 +47,15 @@ int runInstall(const CommonOptions& options) {
     const std::string language = options.language;
     const std::string storage = data + "/storage";
     const std::uint64_t limit = packs::Limits{}.maxFileBytes;
+    // The game found (or chosen and kept in this data folder's store, or named by --game-dir), else
+    // the data folder's own game folder. A --game-dir that is no game folder was refused when the
+    // options were read.
+    const packs::GameInUse game =
+        packs::gameFolderInUse(data, options.gameDir, packs::GameEnvironment::ofThisProcess());
+    if (game.from == packs::GameInUse::From::Refused) {
+        std::cerr << printable(game.refusal) << std::endl;
+        return 2;
+    }
     try {
         const IncomingFile file = engine::takeIn(options.install, storage + "/" + kIncomingFolder, limit);
         const std::string name = shownIncomingName(file.name);
@@ -71,11 +80,18 @@ int runInstall(const CommonOptions& options) {
                 break;
         }
         ErrorsToStderr log;
+        // Which game receives the file, first, so that a user knows where to look.
+        if (game.from == packs::GameInUse::From::Own)
+            std::cout << "game: no game found on this computer; importing into " << printable(game.folder)
+                      << " (start the game once, or name its games/com.mojang folder with --game-dir DIR)" << std::endl;
+        else
+            std::cout << "game: " << printable(game.label) << " at " << printable(game.folder) << std::endl;
         // The direct route runs on this thread; nothing is posted anywhere.
-        standins::ContentOpener opener(storage, data + "/game/games/com.mojang", log, [](std::function<void()>) {});
+        standins::ContentOpener opener(
+            storage, game.folder, log, [](std::function<void()>) {}, packs::Limits{}, game.label);
         opener.waitIdle();  // what an import killed earlier left is finished or undone first
         packs::FileOutcome out = opener.importNow(file.path);
-        if (!out.ok() && !out.changedGame()) {
+        if (!out.anyInGame()) {
             std::error_code ec;
             std::filesystem::remove(file.path, ec);  // a refused file is not kept
         }

@@ -54,16 +54,19 @@ Handover HandoverBoard::latest(const std::string& path) const {
     h.serial = it->second.serial;
     if (it->second.done) h.outcome = it->second.outcome;
     h.gameFolder = m_game;
+    h.gameLabel = m_label;
     return h;
 }
 
 ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& log,
-                             std::function<void(std::function<void()>)> post, packs::Limits limits)
+                             std::function<void(std::function<void()>)> post, packs::Limits limits,
+                             std::string gameLabel)
     : m_storage(std::move(storage)),
       m_game(std::move(gameFolder)),
+      m_label(std::move(gameLabel)),
       m_log(log),
       m_post(std::move(post)),
-      m_board(std::make_shared<HandoverBoard>(m_game)),
+      m_board(std::make_shared<HandoverBoard>(m_game, m_label)),
       m_limits(limits) {
     // What an import killed with the app left behind is finished or removed before anything else,
     // so the game does not find a pair at two versions until the next import.

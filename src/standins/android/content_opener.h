@@ -26,7 +26,8 @@ namespace standins {
 // The outcome of the latest hand-over of each stored file, by its path, written on the main thread.
 class HandoverBoard {
 public:
-    explicit HandoverBoard(std::string gameFolder = {}) : m_game(std::move(gameFolder)) {}
+    explicit HandoverBoard(std::string gameFolder = {}, std::string gameLabel = {})
+        : m_game(std::move(gameFolder)), m_label(std::move(gameLabel)) {}
     std::uint64_t begin(const std::string& path);  // Pending; returns its serial
     void finish(const std::string& path, std::uint64_t serial, packs::FileOutcome outcome);
     Handover latest(const std::string& path) const;
@@ -40,17 +41,19 @@ private:
         packs::FileOutcome outcome;
     };
     std::map<std::string, Record> m_records;
-    std::string m_game;
+    std::string m_game, m_label;
     std::uint64_t m_serial = 0;
     std::function<void()> m_changed;
 };
 
 class ContentOpener {
 public:
-    // storage: the only folder files are taken from; gameFolder: <data>/game/games/com.mojang.
-    // `post` hands an action to the main thread.
+    // storage: the only folder files are taken from; gameFolder: the com.mojang folder packs go into
+    // (packs::gameFolderInUse), gameLabel what the game is called ("" when none was found and the
+    // folder is the data folder's own). `post` hands an action to the main thread.
     ContentOpener(std::string storage, std::string gameFolder, Log& log,
-                  std::function<void(std::function<void()>)> post, packs::Limits limits = {});
+                  std::function<void(std::function<void()>)> post, packs::Limits limits = {},
+                  std::string gameLabel = {});
     ~ContentOpener();
     ContentOpener(const ContentOpener&) = delete;
     ContentOpener& operator=(const ContentOpener&) = delete;
@@ -73,6 +76,7 @@ public:
     HandoverBoard& board() { return *m_board; }
     const std::shared_ptr<HandoverBoard>& sharedBoard() const { return m_board; }
     const std::string& gameFolder() const { return m_game; }
+    const std::string& gameLabel() const { return m_label; }
     void setLimits(const packs::Limits& limits);
 
 private:
@@ -80,7 +84,7 @@ private:
     packs::Refusal checkPath(const std::string& path, std::string& real) const;
     void log(const packs::FileOutcome& outcome);
 
-    std::string m_storage, m_game;
+    std::string m_storage, m_game, m_label;
     Log& m_log;
     std::function<void(std::function<void()>)> m_post;
     std::shared_ptr<HandoverBoard> m_board;

@@ -327,12 +327,14 @@ std::string BridgeCall::text() const {
     return {};
 }
 
-DesktopBridge::DesktopBridge(engine::Engine& engine, Presenter* presenter, std::string gameFolder)
+DesktopBridge::DesktopBridge(engine::Engine& engine, Presenter* presenter, std::string gameFolder,
+                             std::string gameLabel)
     : m_core(std::make_shared<Core>()) {
     m_core->engine = &engine;
     m_core->presenter = presenter;
-    m_core->opener = std::make_unique<ContentOpener>(engine.files().storagePath(), std::move(gameFolder), engine.log(),
-                                                     [e = &engine](std::function<void()> a) { e->post(std::move(a)); });
+    m_core->opener = std::make_unique<ContentOpener>(
+        engine.files().storagePath(), std::move(gameFolder), engine.log(),
+        [e = &engine](std::function<void()> a) { e->post(std::move(a)); }, packs::Limits{}, std::move(gameLabel));
     m_core->activity = std::make_shared<ObjectState>();
     m_core->activity->cls = kActivityClass;
     m_core->activity->id = 0;

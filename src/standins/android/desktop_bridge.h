@@ -36,7 +36,7 @@ struct BridgeCall {
 
 class DesktopBridge final : public AndroidBridge {
 public:
-    DesktopBridge(engine::Engine& engine, Presenter* presenter, std::string gameFolder);
+    DesktopBridge(engine::Engine& engine, Presenter* presenter, std::string gameFolder, std::string gameLabel = {});
     ~DesktopBridge() override;
 
     std::shared_ptr<AndroidClass> FindClass(const std::string& name) override;

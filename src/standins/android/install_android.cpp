@@ -26,7 +26,7 @@ struct NamedPack {
 std::vector<NamedPack> manifestsOf(const std::string& path) {
     std::vector<NamedPack> out;
     packs::Archive::Opened why = packs::Archive::Opened::Ok;
-    std::string error;
+    packs::Defect error;
     const auto archive = packs::Archive::open(path, packs::Limits{}.maxEntries, why, error);
     if (!archive) return out;
     const auto& entries = archive->entries();
@@ -60,7 +60,11 @@ class DesktopHandovers final : public Handovers {
 public:
     // The board is plain data, kept alive here even after the opener has gone.
     DesktopHandovers(std::shared_ptr<HandoverBoard> board, ContentOpener& opener)
-        : m_board(std::move(board)), m_game(opener.gameFolder()), m_opener(&opener), m_openerAlive(opener.alive()) {
+        : m_board(std::move(board)),
+          m_game(opener.gameFolder()),
+          m_label(opener.gameLabel()),
+          m_opener(&opener),
+          m_openerAlive(opener.alive()) {
         m_board->onChange([this] {
             // An import began or ended: what was looked up before may be wrong now.
             m_looks->clear();
@@ -70,6 +74,14 @@ public:
     }
     ~DesktopHandovers() override { m_board->onChange({}); }
     Handover latest(const std::string& path) const override { return m_board->latest(path); }
+    GameTarget target() const override {
+        GameTarget t;
+        t.known = true;
+        t.label = m_label;
+        t.folder = m_game;
+        t.running = !packs::runningGame().empty();
+        return t;
+    }
     // The game folder is read, not the board remembered: a pack the user removed is no longer there,
     // and one imported in an earlier run is. It is read on the importer's worker, never on the main
     // thread (a FIFO or a slow disk in the game folder would freeze the window): the answer is the
@@ -120,7 +132,7 @@ private:
     };
     using Looks = std::map<std::string, Look>;
     std::shared_ptr<HandoverBoard> m_board;
-    std::string m_game;
+    std::string m_game, m_label;
     ContentOpener* m_opener;
     std::weak_ptr<const void> m_openerAlive;
     std::shared_ptr<Looks> m_looks = std::make_shared<Looks>();
@@ -131,7 +143,8 @@ private:
 
 void installAndroid(engine::Engine& engine, const Options& options) {
     const std::string data = options.dataDir.empty() ? engine.config().dataDir : options.dataDir;
-    auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, data + "/game/games/com.mojang");
+    const std::string game = options.gameFolder.empty() ? packs::ownGameFolder(data) : options.gameFolder;
+    auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, game, options.gameLabel);
     ContentOpener& opener = bridge->contentOpener();
     engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener));
     // Headless runs stay deterministic: an import handed over in a frame has posted its outcome

@@ -1,19 +1,16 @@
-#include "host/input_router.h"
+#include "input_router.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "host/render/scene_geometry.h"
-#include "platform/registry.h"
+#include "../platform/registry.h"
+#include "scene_space.h"
 
-namespace host {
+namespace engine {
 
 namespace {
-
-// The lowest a focused button may sit before its screen scrolls it up: the banner's top.
-constexpr double kReachableBottom = render::kRefHeight - render::kBannerHeight;
 
 bool takesDrag(const Component& c) {
     const TypeDesc* d = Registry::instance().find(c.typeName());
@@ -26,21 +23,21 @@ bool takesDrag(const SceneObject& o) {
 }
 
 // Runs on the engine's input step: the scene may have changed since the input came.
-SceneObject* liveObject(engine::Engine& e, const engine::Scene* scene, const std::string& path) {
+SceneObject* liveObject(Engine& e, const Scene* scene, const std::string& path) {
     if (!scene || e.scene() != scene || path.empty()) return nullptr;
     SceneObject* o = scene->find(path);
     return o && o->activeInHierarchy() ? o : nullptr;
 }
 
 // A button that input may reach: shown, and not behind an open dialog.
-Button* reachableButton(engine::Engine& e, const engine::Scene* scene, const std::string& path) {
+Button* reachableButton(Engine& e, const Scene* scene, const std::string& path) {
     SceneObject* o = liveObject(e, scene, path);
     return o && o->button() && scene->inTopLayer(*o) ? o->button() : nullptr;
 }
 
 }  // namespace
 
-InputRouter::InputRouter(engine::Engine& engine, std::function<double(const TextLabel&)> textHeight)
+InputRouter::InputRouter(Engine& engine, std::function<double(const TextLabel&)> textHeight)
     : m_engine(engine), m_textHeight(std::move(textHeight)) {
     m_engine.addFrameTick([this, alive = std::weak_ptr<bool>(m_alive)] {
         if (!alive.expired()) observe();
@@ -50,7 +47,8 @@ InputRouter::InputRouter(engine::Engine& engine, std::function<double(const Text
 InputRouter::~InputRouter() = default;
 
 void InputRouter::observe() {
-    const engine::Scene* scene = m_engine.scene();
+    const Scene* scene = m_engine.scene();
+    keepRevealing(scene);
     if (scene == m_seenScene && SceneObject::activeChanges() == m_seenChanges) return;
     if (scene != m_seenScene) {
         m_shownSince.clear();
@@ -67,10 +65,10 @@ void InputRouter::observe() {
     // Buttons reachable now keep the time they appeared; those gone are forgotten, so that one shown
     // again counts from then.
     std::unordered_map<std::string, std::int64_t> shown;
-    const engine::DialogLayer* top = scene->topDialog();
+    const DialogLayer* top = scene->topDialog();
     std::string firstInTop;
-    const QRectF screen(0, 0, render::kRefWidth, render::kRefHeight);
-    render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
+    const SceneRect screen(0, 0, kRefWidth, kRefHeight);
+    forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
         if (!o.button() || !scene->inTopLayer(o)) return;
         std::string path = o.path();
         if (firstInTop.empty() && r.intersects(screen)) firstInTop = path;
@@ -107,7 +105,44 @@ void InputRouter::observe() {
         m_openDialogs.push_back({top->layer, m_focusScene == scene ? m_focus : std::string()});
         m_focusScene = scene;
         m_focus = firstInTop;
+        m_revealing = top->layer->path();
+        m_revealScene = scene;
+        keepRevealing(scene);
     }
+}
+
+// A dialog whose texts grew past the banner opens scrolled so that its buttons show, the first of them
+// at least where they cannot all. Its texts may still be filled in after it appeared (an outcome's
+// words), so it is kept so until the user scrolls or it closes.
+void InputRouter::keepRevealing(const Scene* scene) {
+    if (m_revealing.empty()) return;
+    const DialogLayer* top = scene && scene == m_revealScene ? scene->topDialog() : nullptr;
+    if (!top || top->layer->path() != m_revealing) {
+        m_revealing.clear();
+        return;
+    }
+    revealButtons(*top->layer);
+}
+
+void InputRouter::revealButtons(const SceneObject& dialog) {
+    if (m_layOut) m_layOut();
+    SceneObject* screen = screenOf(const_cast<SceneObject&>(dialog));
+    if (!screen || screen->scrollRange <= 0) return;
+    bool any = false;
+    double top = 0, bottom = 0;
+    walkShownFrom(
+        const_cast<SceneObject&>(dialog),
+        [&](SceneObject& o, const SceneRect& r) {
+            if (!o.button()) return true;
+            top = any ? std::min(top, r.top()) : r.top();
+            bottom = any ? std::max(bottom, r.bottom()) : r.bottom();
+            any = true;
+            return false;
+        },
+        [](SceneObject&) {});
+    constexpr double margin = 48;
+    if (!any || bottom <= kReachableBottom) return;
+    scrollBy(*screen, std::min(bottom - kReachableBottom + margin, top - margin));
 }
 
 bool InputRouter::settled(const std::string& path, std::int64_t at) const {
@@ -117,7 +152,7 @@ bool InputRouter::settled(const std::string& path, std::int64_t at) const {
 
 // The button fires when the finger is lifted (or Enter pressed); the scene may have changed since, and
 // the button must have been there since before the press.
-void InputRouter::queueClick(const engine::Scene* scene, std::string path, std::int64_t pressedAt) {
+void InputRouter::queueClick(const Scene* scene, std::string path, std::int64_t pressedAt) {
     m_engine.queueInput([this, alive = std::weak_ptr<bool>(m_alive), scene, path = std::move(path), pressedAt] {
         if (alive.expired()) return;
         observe();
@@ -131,13 +166,13 @@ SceneObject* InputRouter::resolve(const std::string& path) const {
     return m_scene->find(path);
 }
 
-SceneObject* InputRouter::buttonAt(QPointF pt) const {
-    const engine::Scene* scene = m_engine.scene();
+SceneObject* InputRouter::buttonAt(ScenePoint pt) const {
+    const Scene* scene = m_engine.scene();
     if (!scene) return nullptr;
     // The topmost picture or button under the pointer takes the touch, as on a phone: a dialog's
     // backdrop keeps taps from the panel beneath. A plain label does not catch touches.
     SceneObject* top = nullptr;
-    render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
+    forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
         if ((o.image() || o.rawImage() || o.button()) && r.contains(pt)) top = &o;
     });
     for (SceneObject* o = top; o; o = o->parent())
@@ -147,24 +182,24 @@ SceneObject* InputRouter::buttonAt(QPointF pt) const {
     // such areas meet. Behind an open dialog no button of the screen takes any.
     SceneObject* nearest = nullptr;
     double best = 0;
-    render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
+    forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
         if (!o.button() || !scene->inTopLayer(o)) return;
-        const double gx = std::max(0.0, (kTouchTarget - r.width()) / 2),
-                     gy = std::max(0.0, (kTouchTarget - r.height()) / 2);
+        const double gx = std::max(0.0, (kTouchTarget - r.width) / 2),
+                     gy = std::max(0.0, (kTouchTarget - r.height) / 2);
         if (!r.adjusted(-gx, -gy, gx, gy).contains(pt)) return;
-        const double dx = std::max({r.left() - pt.x(), 0.0, pt.x() - r.right()});
-        const double dy = std::max({r.top() - pt.y(), 0.0, pt.y() - r.bottom()});
+        const double dx = std::max({r.left() - pt.x, 0.0, pt.x - r.right()});
+        const double dy = std::max({r.top() - pt.y, 0.0, pt.y - r.bottom()});
         const double d = std::hypot(dx, dy);
         if (!nearest || d < best) nearest = &o, best = d;
     });
     return nearest;
 }
 
-SceneObject* InputRouter::dragTargetAt(QPointF pt) const {
-    const engine::Scene* scene = m_engine.scene();
+SceneObject* InputRouter::dragTargetAt(ScenePoint pt) const {
+    const Scene* scene = m_engine.scene();
     if (!scene) return nullptr;
     SceneObject* target = nullptr;
-    render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
+    forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
         if (r.contains(pt) && takesDrag(o)) target = &o;
     });
     return target;
@@ -179,7 +214,8 @@ void InputRouter::cancelPress() {
     m_pressed.clear();
 }
 
-void InputRouter::press(QPointF pt) {
+void InputRouter::press(ScenePoint pt) {
+    m_revealing.clear();  // the user moves the screen from now on
     if (m_down) release(m_last);
     observe();
     m_scene = m_engine.scene();
@@ -196,13 +232,13 @@ void InputRouter::press(QPointF pt) {
     SceneObject* d = dragTargetAt(pt);
     m_dragTarget = d ? d->path() : std::string();
     // Where nothing under the finger takes drags, a drag scrolls the screen, if it scrolls.
-    SceneObject* s = d ? nullptr : render::scrollingScreen(*m_scene);
+    SceneObject* s = d ? nullptr : scrollingScreen(*m_scene);
     m_scrollScreen = s ? s->path() : std::string();
     // The finger going down is the primary pointer's press; the button waits for the release.
     m_engine.queueInput([e = &m_engine] { e->setPointerDown(); });
 }
 
-void InputRouter::move(QPointF pt) {
+void InputRouter::move(ScenePoint pt) {
     if (!m_down) return;
     // Sliding off the pressed button cancels it, as a touch screen does; it stays cancelled.
     if (!m_pressed.empty()) {
@@ -210,20 +246,20 @@ void InputRouter::move(QPointF pt) {
         if (!b || buttonAt(pt) != b) cancelPress();
     }
     if (!m_dragging) {
-        if (std::hypot(pt.x() - m_start.x(), pt.y() - m_start.y()) < kDragThreshold) return;
+        if (std::hypot(pt.x - m_start.x, pt.y - m_start.y) < kDragThreshold) return;
         m_dragging = true;
         // A list or a screen that scrolls under the finger takes the gesture from the button on it.
         if (!m_dragTarget.empty() || !m_scrollScreen.empty()) cancelPress();
-        deliverDrag(m_scene, m_dragTarget, {float(pt.x() - m_start.x()), float(m_start.y() - pt.y())}, true);
-        scrollScreen(m_start.y() - pt.y());
+        deliverDrag(m_scene, m_dragTarget, {float(pt.x - m_start.x), float(m_start.y - pt.y)}, true);
+        scrollScreen(m_start.y - pt.y);
     } else if (pt != m_last) {
-        deliverDrag(m_scene, m_dragTarget, {float(pt.x() - m_last.x()), float(m_last.y() - pt.y())}, false);
-        scrollScreen(m_last.y() - pt.y());
+        deliverDrag(m_scene, m_dragTarget, {float(pt.x - m_last.x), float(m_last.y - pt.y)}, false);
+        scrollScreen(m_last.y - pt.y);
     }
     m_last = pt;
 }
 
-void InputRouter::release(QPointF pt) {
+void InputRouter::release(ScenePoint pt) {
     if (!m_down) return;
     move(pt);
     if (!m_pressed.empty()) queueClick(m_scene, m_pressed, m_pressedAt);
@@ -238,10 +274,10 @@ void InputRouter::release(QPointF pt) {
 void InputRouter::scrollScreen(double upward) {
     SceneObject* s = resolve(m_scrollScreen);
     if (!s || !s->activeInHierarchy()) return;
-    render::scrollBy(*s, upward);
+    scrollBy(*s, upward);
 }
 
-void InputRouter::deliverDrag(const engine::Scene* scene, const std::string& path, Vec2 delta, bool start) {
+void InputRouter::deliverDrag(const Scene* scene, const std::string& path, Vec2 delta, bool start) {
     if (path.empty()) return;
     m_engine.queueInput([this, scene, path, delta, start] {
         SceneObject* o = liveObject(m_engine, scene, path);
@@ -258,25 +294,27 @@ void InputRouter::deliverDrag(const engine::Scene* scene, const std::string& pat
             const double room = std::max(0.0, m_textHeight(*l) - double(o->size.y));
             const double was = l->scrollOffset;
             l->scrollOffset = float(std::clamp(was + delta.y, 0.0, room));
-            if (SceneObject* screen = render::screenOf(*o); screen && screen->scrollRange > 0) {
+            if (SceneObject* screen = screenOf(*o); screen && screen->scrollRange > 0) {
                 const double rest = was + delta.y - l->scrollOffset;
-                render::scrollBy(*screen, rest);
+                scrollBy(*screen, rest);
             }
         }
     });
 }
 
-void InputRouter::wheel(QPointF pt, double upward) {
-    const engine::Scene* scene = m_engine.scene();
+void InputRouter::wheel(ScenePoint pt, double upward) {
+    m_revealing.clear();  // the user moves the screen from now on
+    const Scene* scene = m_engine.scene();
     if (!scene) return;
     if (SceneObject* d = dragTargetAt(pt)) return deliverDrag(scene, d->path(), {0, float(upward)}, true);
-    if (SceneObject* s = render::scrollingScreen(*scene)) render::scrollBy(*s, upward);
+    if (SceneObject* s = scrollingScreen(*scene)) scrollBy(*s, upward);
 }
 
 void InputRouter::page(bool down) {
+    m_revealing.clear();  // the user moves the screen from now on
     // Most of what shows, keeping a little of it in sight: of the text under the middle of the
     // screen where that scrolls in its place, else of the screen.
-    const QPointF middle(render::kRefWidth / 2, render::kRefHeight / 2);
+    const ScenePoint middle(kRefWidth / 2, kRefHeight / 2);
     const SceneObject* d = dragTargetAt(middle);
     const bool text = d && d->label() && m_textHeight(*d->label()) > d->size.y + 0.5;
     const double shown = text ? d->size.y : kReachableBottom;
@@ -294,16 +332,17 @@ const SceneObject* InputRouter::focused() const {
 }
 
 void InputRouter::focusNext(bool backwards) {
+    m_revealing.clear();  // the user moves the screen from now on
     observe();
-    const engine::Scene* scene = m_engine.scene();
+    const Scene* scene = m_engine.scene();
     if (!scene) return;
     std::vector<SceneObject*> buttons;
-    const QRectF screen(0, 0, render::kRefWidth, render::kRefHeight);
-    render::forEachShown(*scene, [&](SceneObject& o, const QRectF& r) {
+    const SceneRect screen(0, 0, kRefWidth, kRefHeight);
+    forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
         if (!o.button() || !scene->inTopLayer(o)) return;
         // On a screen that scrolls, the buttons scrolled out of sight are on the way too.
-        const SceneObject* top = render::screenOf(o);
-        const double scrolled = top ? top->scrolled : 0, range = top ? top->scrollRange : 0;
+        const SceneObject* top = screenOf(o);
+        const double scrolled = top ? shownScroll(*top) : 0, range = top ? top->scrollRange : 0;
         if (r.translated(0, scrolled).intersects(screen.adjusted(0, 0, 0, range))) buttons.push_back(&o);
     });
     if (buttons.empty()) return;
@@ -318,7 +357,7 @@ void InputRouter::focusNext(bool backwards) {
     }
     m_focusScene = scene;
     m_focus = buttons[i]->path();
-    render::scrollIntoView(*buttons[i], kReachableBottom);
+    scrollIntoView(*buttons[i]);
 }
 
 const SceneObject* InputRouter::takeTapped() {
@@ -327,13 +366,41 @@ const SceneObject* InputRouter::takeTapped() {
     return o && o->activeInHierarchy() ? o : nullptr;
 }
 
-bool InputRouter::focusObject(const SceneObject& o) {
+void InputRouter::scrollBy(SceneObject& screen, double upward) {
+    const double range = std::max(0.f, screen.scrollRange);
+    screen.scrolled = float(std::clamp(shownScroll(screen) + upward, 0.0, range));
+}
+
+// Just far enough that all of `o` shows between the screen's top and the banner's, with a margin; a
+// screen that does not scroll stays.
+void InputRouter::scrollIntoView(const SceneObject& o) {
+    SceneObject* top = screenOf(const_cast<SceneObject&>(o));
+    if (!top || top->scrollRange <= 0 || top == &o) return;
+    const SceneRect r = rectOf(o);
+    constexpr double margin = 48;
+    double by = 0;
+    if (r.bottom() > kReachableBottom) by = r.bottom() - kReachableBottom + margin;
+    if (r.top() - by < 0) by = r.top() - margin;
+    scrollBy(*top, by);
+}
+
+bool InputRouter::showObject(const SceneObject& o) {
+    m_revealing.clear();  // the user moves the screen from now on
     observe();
-    const engine::Scene* scene = m_engine.scene();
+    const Scene* scene = m_engine.scene();
+    if (!scene || !o.activeInHierarchy() || !scene->inTopLayer(o)) return false;
+    scrollIntoView(o);
+    return true;
+}
+
+bool InputRouter::focusObject(const SceneObject& o) {
+    m_revealing.clear();  // the user moves the screen from now on
+    observe();
+    const Scene* scene = m_engine.scene();
     if (!scene || !o.button() || !o.activeInHierarchy() || !scene->inTopLayer(o)) return false;
     m_focusScene = scene;
     m_focus = o.path();
-    render::scrollIntoView(const_cast<SceneObject&>(o), kReachableBottom);
+    scrollIntoView(o);
     return true;
 }
 
@@ -345,4 +412,4 @@ void InputRouter::pressFocused() {
     }
 }
 
-}  // namespace host
+}  // namespace engine

@@ -18,9 +18,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/scene_graph.h"
+#include "scene_graph.h"
 
-namespace host::render {
+namespace engine {
 
 struct TextExtent {
     double height = 0, width = 0;
@@ -36,7 +36,7 @@ public:
 
     // Grows and moves the shown objects of the scene for `scale` (1 to 2), keeping every text and
     // control above `reachableBottom` (scene units, y down) that was above it before.
-    void arrange(const engine::Scene& scene, double scale, double reachableBottom, const Measure& measure);
+    void arrange(const Scene& scene, double scale, double reachableBottom, const Measure& measure);
 
     // The step of the text scale that the screen holding `o` was laid out at (1 where it grew nothing).
     double scaleOf(const SceneObject& o) const;
@@ -61,15 +61,42 @@ private:
         std::vector<Standing> standing;     // the headings standing on it that grew, about its centre
         std::optional<Standing> asHeading;  // the object is such a heading: about its parent's centre
     };
+    // A child of the box being laid out, as it stood (y up about the box's centre) and what it grew.
+    struct Child {
+        SceneObject* object;
+        float top, bottom, left, right;
+        Grown grown;
+        double shift = 0;       // how far it moved down
+        bool standing = false;  // a heading standing on one of these children: it moves with that one
+    };
+    using Children = std::vector<Child>;
+    static Child childAt(SceneObject& o, float x, float y);
+    static void gather(const SceneObject& parent, float dx, float dy, Children& kids);
+    // The rules among one box's children, in the order they run.
+    void arrangeChildren(Children& kids, double scale, const Measure& measure);
+    void layOutEach(Children& kids, double scale, const Measure& measure);
+    void evenRows(Children& kids);
+    void widenPlates(Children& kids, double scale, const Measure& measure);
+    void pushDownBelow(Children& kids);
+    void growEnclosures(Children& kids);
+    // The box's own text and content.
+    std::optional<Grown> growHeading(SceneObject& o, double by);
+    static double overreach(const SceneObject& o, const Children& kids);
     Grown layOut(SceneObject& o, double scale, const Measure& measure);
+    void layOutOverlays(const std::vector<SceneObject*>& overlays, double scale, const Measure& measure);
+    // The steps of `arrange`.
+    bool unchanged(const Scene& scene, double scale);
+    void forget(const Scene& scene);
+    void arrangeRoot(const Scene& scene, const SceneObject& root, double scale, double reachableBottom,
+                     const Measure& measure);
     void grow(SceneObject& o, float by);
     void widen(SceneObject& o, float by);
     void moveDown(SceneObject& o, float by);
     void putBack(const std::function<bool(const SceneObject&)>& which);
 
     std::unordered_map<SceneObject*, Moved> m_moved;
-    const engine::Scene* m_scene = nullptr;
+    const Scene* m_scene = nullptr;
     std::uint64_t m_key = 0;
 };
 
-}  // namespace host::render
+}  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Turns pointer, wheel and key input in scene coordinates (reference screen, y down) into engine
-// input, the way a phone delivers touches: a finger lifted inside the topmost active button it went
+// Turns pointer, wheel and key input in scene coordinates (`scene_space.h`: the reference screen, y
+// down) into engine input, the way a phone delivers touches: a finger lifted inside the topmost active button it went
 // down on presses that button (sliding off it, or dragging the list it lies in, cancels the press), a
 // drag goes to the deepest object under the pointer that takes drags, or else scrolls the screen when
 // its grown texts made it taller than the display (the focus moving scrolls it too), Escape or Back is
@@ -11,7 +11,7 @@
 // began before its screen, dialog or card appeared, or the second click of a double click whose first
 // click brought it up, never acts on it, as a phone drops touches that started before a window came up.
 // A dialog opens with its first button focused, and the focus goes back where it was when it closes.
-#include <QPointF>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,23 +19,24 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine.h"
+#include "scene_space.h"
 
-namespace host {
+namespace engine {
 
 class InputRouter {
 public:
     // `textHeight` measures a label's laid-out text, for clamping its scroll.
-    InputRouter(engine::Engine& engine, std::function<double(const TextLabel&)> textHeight);
+    InputRouter(Engine& engine, std::function<double(const TextLabel&)> textHeight);
     ~InputRouter();
     InputRouter(const InputRouter&) = delete;
     InputRouter& operator=(const InputRouter&) = delete;
 
-    void press(QPointF scenePoint);
-    void move(QPointF scenePoint);
-    void release(QPointF scenePoint);
-    void wheel(QPointF scenePoint, double upward);  // scene units, positive scrolls like an upward drag
-    void page(bool down);                           // Page Down and Page Up
+    void press(ScenePoint scenePoint);
+    void move(ScenePoint scenePoint);
+    void release(ScenePoint scenePoint);
+    void wheel(ScenePoint scenePoint, double upward);  // scene units, positive scrolls like an upward drag
+    void page(bool down);                              // Page Down and Page Up
     void backKey();
 
     // Keyboard use without a mouse: focus moves over the active buttons, Enter presses.
@@ -45,7 +46,14 @@ public:
     const SceneObject* takeTapped();
     // Puts the keyboard focus on a shown, reachable button (a screen reader's request); false otherwise.
     bool focusObject(const SceneObject& button);
+    // Scrolls the screen a shown, reachable object lies on until all of it shows (a screen reader
+    // moving onto a text scrolled out of sight); false when it is not shown or not reachable.
+    bool showObject(const SceneObject& o);
     const SceneObject* focused() const;
+    // How the host lays the texts out for its text scale before it draws (the text layout grows the
+    // screens and gives them their scroll ranges): a dialog just opened is scrolled so that its
+    // buttons show before it is first drawn.
+    void setLayOut(std::function<void()> layOut) { m_layOut = std::move(layOut); }
     // While a screen reader listens, each new screen puts the focus on its first button.
     void setFocusFollowsScreens(bool on) { m_focusFollowsScreens = on; }
 
@@ -57,38 +65,50 @@ public:
     // the desktop's and the phones' double-tap interval, shorter than a deliberate second tap.
     static constexpr std::int64_t kSettleMicros = 500'000;
 
+    // The router is the one writer of a screen's scroll position: drags, the wheel, paging, the
+    // focus and a screen reader's requests all move it here, within the range the text layout gave.
+    // Scrolls a screen by `upward` scene units (what it holds moves up).
+    static void scrollBy(SceneObject& screen, double upward);
+    // Scrolls the screen `o` lies on just far enough that all of `o` shows above the banner.
+    static void scrollIntoView(const SceneObject& o);
+
     // Notes which buttons have appeared and which dialog is on top; the engine calls it at the start of
     // every frame, and input calls it before it looks.
     void observe();
 
     // The button a press at this point would press, or null (exposed for tests).
-    SceneObject* buttonAt(QPointF scenePoint) const;
+    SceneObject* buttonAt(ScenePoint scenePoint) const;
     // The object a drag starting here would move, or null.
-    SceneObject* dragTargetAt(QPointF scenePoint) const;
+    SceneObject* dragTargetAt(ScenePoint scenePoint) const;
 
 private:
     SceneObject* resolve(const std::string& path) const;
     // Whether the button at that path had been reachable since well before `at`.
     bool settled(const std::string& path, std::int64_t at) const;
-    void queueClick(const engine::Scene* scene, std::string path, std::int64_t pressedAt);
+    void queueClick(const Scene* scene, std::string path, std::int64_t pressedAt);
     void setPressed(bool pressed);
     void cancelPress();
-    void deliverDrag(const engine::Scene* scene, const std::string& path, Vec2 delta, bool start);
+    void deliverDrag(const Scene* scene, const std::string& path, Vec2 delta, bool start);
     void scrollScreen(double upward);
+    void revealButtons(const SceneObject& dialog);
+    void keepRevealing(const Scene* scene);
 
-    engine::Engine& m_engine;
+    Engine& m_engine;
     std::function<double(const TextLabel&)> m_textHeight;
+    std::function<void()> m_layOut;
+    std::string m_revealing;  // the dialog kept scrolled to its buttons
+    const Scene* m_revealScene = nullptr;
     // Objects are kept by path and scene: a press may replace the scene before the release.
-    const engine::Scene* m_scene = nullptr;
+    const Scene* m_scene = nullptr;
     std::string m_pressed, m_dragTarget, m_scrollScreen, m_focus, m_tapped;
-    const engine::Scene* m_focusScene = nullptr;
+    const Scene* m_focusScene = nullptr;
     bool m_down = false, m_dragging = false;
-    QPointF m_start, m_last;
+    ScenePoint m_start, m_last;
     std::int64_t m_pressedAt = 0;
 
     // What observe() saw: since when each reachable button has been so, and the dialogs open, each
     // with the focus it took over.
-    const engine::Scene* m_seenScene = nullptr;
+    const Scene* m_seenScene = nullptr;
     std::uint64_t m_seenChanges = ~std::uint64_t{0};
     std::unordered_map<std::string, std::int64_t> m_shownSince;
     std::string m_seenScreen;  // the panels shown, to tell a new screen
@@ -101,4 +121,4 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-}  // namespace host
+}  // namespace engine
