@@ -471,7 +471,10 @@ void recoverOne(const fs::path& root, const std::string& tag, const std::string&
                 log.push_back("could not finish the clean-up of " + shown + ": it is tried again at the next start");
             return;
         }
-        setAside(root, doneName, "it was not written by this app for this game folder", log);
+        if (trusted)
+            ::unlink((root / doneName).c_str());  // its own mark, cut short by a kill: the journal decides
+        else
+            setAside(root, doneName, "it was not written by this app for this game folder", log);
     }
     if (read == Small::Missing) {
         // No journal: nothing was moved. Staged folders go; a backup that holds something stays.

@@ -461,6 +461,39 @@ TEST_F(TransactionTest, RecoveryActsOnlyOnJournalsItSealedForThisGameFolder) {
     }
 }
 
+// Killed between making the finish mark and writing it, an import leaves the mark empty beside its
+// sealed journal: the journal decides (the import is undone) and nothing is left or set aside.
+TEST_F(TransactionTest, AFinishMarkCutShortByAKillIsUndoneByItsJournal) {
+    Snapshot after;
+    const auto all = steps(true, v2, after);
+    std::size_t k = 0;
+    while (k < all.size() && !(all[k].step == packs::Step::WriteFile && all[k].path.find(".done") != std::string::npos))
+        ++k;
+    ASSERT_LT(k, all.size());
+    prepare(true);
+    const Snapshot before = snapshot(game);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        packs::Importer importer(game);
+        std::size_t at = 0;
+        importer.setStepHook([&](packs::Step, const std::string& path) {
+            if (at++ == k) {
+                std::ofstream(game + "/" + path);  // made, and killed before a byte is written
+                ::_exit(0);
+            }
+            return 0;
+        });
+        (void)importer.importFile(v2);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(journals().size(), 1u);
+    (void)packs::Importer(game).recover();
+    EXPECT_EQ(snapshot(game), before) << describe(snapshot(game));
+}
+
 // A journal whose write fails (the file system says it is too large) is refused as a failed write,
 // not as a failed sync, and the game folder is as before.
 TEST_F(TransactionTest, AFailingJournalWriteIsSaidAsAFailedWrite) {
