@@ -67,7 +67,7 @@ void InputRouter::observe() {
     std::unordered_map<std::string, std::int64_t> shown;
     const DialogLayer* top = scene->topDialog();
     std::string firstInTop;
-    const SceneRect screen(0, 0, kRefWidth, kRefHeight);
+    const SceneRect screen{0, 0, kRefWidth, kRefHeight};
     forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
         if (!o.button() || !scene->inTopLayer(o)) return;
         std::string path = o.path();
@@ -314,7 +314,7 @@ void InputRouter::page(bool down) {
     m_revealing.clear();  // the user moves the screen from now on
     // Most of what shows, keeping a little of it in sight: of the text under the middle of the
     // screen where that scrolls in its place, else of the screen.
-    const ScenePoint middle(kRefWidth / 2, kRefHeight / 2);
+    const ScenePoint middle{kRefWidth / 2, kRefHeight / 2};
     const SceneObject* d = dragTargetAt(middle);
     const bool text = d && d->label() && m_textHeight(*d->label()) > d->size.y + 0.5;
     const double shown = text ? d->size.y : kReachableBottom;
@@ -337,7 +337,7 @@ void InputRouter::focusNext(bool backwards) {
     const Scene* scene = m_engine.scene();
     if (!scene) return;
     std::vector<SceneObject*> buttons;
-    const SceneRect screen(0, 0, kRefWidth, kRefHeight);
+    const SceneRect screen{0, 0, kRefWidth, kRefHeight};
     forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
         if (!o.button() || !scene->inTopLayer(o)) return;
         // On a screen that scrolls, the buttons scrolled out of sight are on the way too.
