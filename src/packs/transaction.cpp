@@ -75,8 +75,9 @@ bool usableParent(const fs::path& root, const std::string& parent) {
     return !ec && inside(real, root) && fs::is_directory(real, ec);
 }
 
+// Syncs a folder of the game folder (never anything else: a FIFO in its place is not opened).
 int syncPath(const fs::path& p, bool wholeFileSystem) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY | O_NONBLOCK);
     if (fd < 0) return errno;
 #ifdef __linux__
     const int r = wholeFileSystem ? ::syncfs(fd) : ::fsync(fd);
