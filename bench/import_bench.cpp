@@ -1,6 +1,7 @@
 // Importing pack files into a game folder: a 200 MiB pack of 2,000 files against unzip of the same
 // file followed by a sync of its file system (the import is durable: what it wrote is on the disk when
-// it says so), and against unzip alone; and the peak memory of a 2 MB .mcaddon of nested packs that unpacks to 800 MiB.
+// it says so), and against unzip alone; the peak memory of a 2 MB .mcaddon of nested packs that unpacks to 800 MiB;
+// and a 1.3 GiB world (the size players keep and share) against unzip and a sync, with its peak memory.
 // Each run is a fresh process, timed from its start to its exit, so that its peak memory is its own.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -48,6 +50,57 @@ void writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     if (zip_close(z) != 0) std::abort();
 }
 
+// A world as players have them: level.dat and 665 database files of 2 MiB, 1.3 GiB in all, stored
+// (the game's database files are compressed already). Written by hand: the files' bytes are left as
+// holes in the ZIP, so that making it costs no disk; unpacking them writes every byte.
+void writeWorld(const std::string& path) {
+    std::string nbt;  // little-endian NBT: a compound holding LevelName
+    auto put = [](std::string& s, std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    nbt += '\x0a', put(nbt, 0, 2);
+    nbt += '\x08', put(nbt, 9, 2), nbt += "LevelName", put(nbt, 10, 2), nbt += "Big Valley";
+    nbt += '\0';
+    std::string level;
+    put(level, 10, 4), put(level, nbt.size(), 4), level += nbt;
+    struct Item {
+        std::string name, bytes;
+        std::uint64_t zeros;
+    };
+    std::vector<Item> items{{"level.dat", level, 0}, {"levelname.txt", "Big Valley", 0}, {"db/CURRENT", "x\n", 0}};
+    for (int i = 0; i < 665; ++i) items.push_back({"db/" + std::to_string(100000 + i) + ".ldb", "", 2u << 20});
+    static const std::string zeros(2u << 20, '\0');
+    const uLong zerosCrc = ::crc32(0L, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::string central;
+    std::uint64_t at = 0;
+    for (const Item& e : items) {
+        const std::uint64_t size = e.bytes.size() + e.zeros;
+        const std::uint32_t crc =
+            e.zeros ? zerosCrc
+                    : ::crc32(0L, reinterpret_cast<const Bytef*>(e.bytes.data()), static_cast<uInt>(e.bytes.size()));
+        std::string local;
+        put(local, 0x04034b50, 4), put(local, 20, 2), put(local, 0, 2), put(local, 0, 2), put(local, 0, 2);
+        put(local, 0x21, 2), put(local, crc, 4), put(local, size, 4), put(local, size, 4);
+        put(local, e.name.size(), 2), put(local, 0, 2), local += e.name;
+        put(central, 0x02014b50, 4), put(central, 20, 2), put(central, 20, 2), put(central, 0, 2), put(central, 0, 2);
+        put(central, 0, 2), put(central, 0x21, 2), put(central, crc, 4), put(central, size, 4), put(central, size, 4);
+        put(central, e.name.size(), 2), put(central, 0, 2), put(central, 0, 2), put(central, 0, 2), put(central, 0, 2);
+        put(central, 0, 4), put(central, at, 4), central += e.name;
+        local += e.bytes;
+        if (std::fwrite(local.data(), 1, local.size(), f) != local.size()) std::abort();
+        if (std::fseek(f, static_cast<long>(e.zeros), SEEK_CUR) != 0) std::abort();
+        at += local.size() + e.zeros;
+    }
+    std::string end;
+    put(end, 0x06054b50, 4), put(end, 0, 2), put(end, 0, 2), put(end, items.size(), 2), put(end, items.size(), 2);
+    put(end, central.size(), 4), put(end, at, 4), put(end, 0, 2);
+    central += end;
+    if (std::fwrite(central.data(), 1, central.size(), f) != central.size()) std::abort();
+    std::fclose(f);
+}
+
 std::string readAll(const std::string& path) {
     std::string s(fs::file_size(path), '\0');
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -57,13 +110,15 @@ std::string readAll(const std::string& path) {
 }
 
 struct Setup {
-    std::string root, big, nested;
+    std::string root, big, nested, world;
     Setup() {
         const char* base = std::getenv("BREVOX_BENCH_DIR");
         root = (fs::path(base ? base : fs::temp_directory_path().string()) / "brevox-import-XXXXXX").string();
         if (!::mkdtemp(root.data())) std::abort();
         big = root + "/big.mcpack";
         nested = root + "/nested.mcaddon";
+        world = root + "/Big Valley.mcworld";
+        writeWorld(world);
         // 2,000 files of 100 KiB, half of them text that deflates as pack JSON does, half pictures
         // that do not.
         std::vector<std::pair<std::string, std::string>> files{{"manifest.json", manifest("Big", 1)}};
@@ -210,12 +265,36 @@ void BM_ImportNested2MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportNested2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+void BM_ImportWorld1Point3GiB_Importer(benchmark::State& state) {
+    setup();
+    std::vector<Run> runs;
+    for (auto _ : state) {
+        runs.push_back(importFresh(setup().world, 1));
+        state.SetIterationTime(runs.back().seconds);
+    }
+    report(state, runs);
+    state.counters["file_MiB"] = static_cast<double>(fs::file_size(setup().world)) / (1 << 20);
+}
+BENCHMARK(BM_ImportWorld1Point3GiB_Importer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportWorld1Point3GiB_UnzipSync(benchmark::State& state) {
+    setup();
+    std::vector<Run> runs;
+    for (auto _ : state) {
+        runs.push_back(runFresh(
+            {"sh", "-c", "unzip -q -o \"$0\" -d \"$1\" && sync -f \"$1\"", setup().world, setup().root + "/out"}));
+        state.SetIterationTime(runs.back().seconds);
+    }
+    report(state, runs);
+}
+BENCHMARK(BM_ImportWorld1Point3GiB_UnzipSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--import") == 0) {
         const auto o = packs::Importer(argv[3]).importFile(argv[2]);
-        if (!o.ok() || o.packs.size() != std::stoul(argv[4])) return 1;
+        if (!o.ok() || o.packs.size() + o.worlds.size() != std::stoul(argv[4])) return 1;
         // The peak resident size of this process, in KiB.
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);)

@@ -1,6 +1,7 @@
 #include "addons/IncomingPack.h"
 
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "addons/game_line.h"
 #include "addons/next_step.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
@@ -45,6 +46,11 @@ void IncomingPack::ChooseFile() {
 }
 
 void IncomingPack::Close() {
+    if (m_pending) {
+        // Stopped with the game folder as it was; the panel then says so.
+        app().handovers().cancel();
+        return;
+    }
     m_waitingFor.clear();
     setShown(panel, false);
 }
@@ -53,10 +59,23 @@ void IncomingPack::show(const std::string& heading, const std::string& text) {
     layOut(nullptr, {});
     if (title) title->setText(heading);
     if (body) body->setText(text);
+    m_pending = false;
+    m_progress.clear();
+    if (okLabel) okLabel->setText(texts::get("ok"));
     setShown(panel, true);
 }
 
 void IncomingPack::onFrame() {
+    if (m_pending && panel && panel->activeSelf()) {
+        const auto [doneBytes, total] = app().handovers().progress();
+        if (total > 0) {
+            std::string shown =
+                texts::format("incoming.checking.text", {m_shown}) + "\n\n" +
+                texts::format("outcome.importing.progress", {outcome::sizeText(doneBytes), outcome::sizeText(total)});
+            if (shown != m_progress && body) body->setText(shown);
+            m_progress = std::move(shown);
+        }
+    }
     // One file at a time, each with its own explanation: the next waits until the user has closed
     // the panel (several files dropped at once are explained one after the other).
     if (!(panel && panel->activeSelf()) && app().incoming().take(m_next)) {
@@ -68,26 +87,27 @@ void IncomingPack::onFrame() {
 
 void IncomingPack::receive(const IncomingFile& file) {
     const std::string shown = shownIncomingName(file.name);
+    const std::string onCard = escapeMarkup(shown);  // the labels read marks: "&lt;" in a name stays as written
     const std::string cannotOpen = texts::get("incoming.cannotopen");
     m_waitingFor.clear();
     switch (file.state) {
         case IncomingFile::State::NotAPack:
             app().log().info("Incoming file refused: " + shown +
                              ": not a .mcpack, .mcaddon, .mctemplate or .mcworld file");
-            show(cannotOpen, texts::format("incoming.notpack", {shown}));
+            show(cannotOpen, texts::format("incoming.notpack", {onCard}));
             return;
         case IncomingFile::State::TooLarge:
             app().log().info("Incoming file refused: " + shown + ": larger than " +
                              std::to_string(app().incoming().limit()) + " bytes");
-            show(cannotOpen, texts::format("incoming.toolarge", {shown, outcome::sizeText(app().incoming().limit())}));
+            show(cannotOpen, texts::format("incoming.toolarge", {onCard, outcome::sizeText(app().incoming().limit())}));
             return;
         case IncomingFile::State::Unreadable:
             app().log().info("Incoming file refused: " + shown + ": cannot be read: " + file.error);
-            show(cannotOpen, texts::format("incoming.unreadable", {shown}));
+            show(cannotOpen, texts::format("incoming.unreadable", {onCard}));
             return;
         case IncomingFile::State::NotStored:
             app().log().info("Incoming file not stored: " + file.error);
-            show(cannotOpen, texts::format("incoming.notstored", {shown}));
+            show(cannotOpen, texts::format("incoming.notstored", {onCard}));
             return;
         case IncomingFile::State::Stored:
             break;
@@ -96,14 +116,14 @@ void IncomingPack::receive(const IncomingFile& file) {
     app().log().info("Incoming file stored: " + path);
     m_serialBefore = app().handovers().latest(path).serial;
     m_waitingFor = path;
-    m_shown = shown;
+    m_shown = onCard;
     try {
         AndroidContentOpenerWrapper::OpenContent(path);
     } catch (const std::exception& e) {
         app().log().info(std::string("Incoming file not handed over: ") + e.what());
         m_waitingFor.clear();
         app().incoming().discard(path);
-        show(cannotOpen, texts::format("incoming.nothanded", {shown}));
+        show(cannotOpen, texts::format("incoming.nothanded", {onCard}));
         return;
     }
     showOutcome();
@@ -120,6 +140,8 @@ void IncomingPack::showOutcome() {
     }
     if (h.state == Handover::State::Pending || h.serial <= m_serialBefore) {
         show(texts::get("incoming.checking.title"), texts::format("incoming.checking.text", {m_shown}));
+        m_pending = h.state == Handover::State::Pending;
+        if (m_pending && okLabel) okLabel->setText(texts::get("cancel"));
         return;
     }
     // The file's name (left to right on its own line, also in right-to-left words), then what the
@@ -127,6 +149,7 @@ void IncomingPack::showOutcome() {
     std::string text = std::string(texts::rightToLeft() ? "\u200f" : "") + "<b>" + texts::isolateLeftToRight(m_shown) +
                        "</b>\n" + outcome::text(h.outcome, "\xE2\x80\xA2 ");
     if (const std::string next = nextStep(h.outcome); !next.empty()) text += "\n\n" + next;
+    if (const std::string game = gameLine(h); !game.empty()) text += "\n\n" + game;
     show(outcome::headline(h.outcome), text);
     // A world the game took is shown by its icon and name above the words.
     for (const packs::WorldItem& w : h.outcome.worlds)

@@ -48,6 +48,8 @@ private:
     };
     Place m_card, m_title, m_body, m_ok;  // as the scene lays them out, for a file without a world
     bool m_placed = false;
+    bool m_pending = false;  // the panel shows an import under way
+    std::string m_progress;  // what it last said of it
 
     std::string m_waitingFor;  // the stored path whose hand-over outcome is awaited
     std::string m_shown;       // its name as the user knows it

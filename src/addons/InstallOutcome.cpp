@@ -1,6 +1,7 @@
 #include "addons/InstallOutcome.h"
 
 #include "addons/addon_stage.h"
+#include "addons/game_line.h"
 #include "addons/next_step.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
@@ -21,9 +22,14 @@ Color titleColour(const Handover& h) {
 
 // What the game made of each pack, then what to do in the game; when the game took nothing, how to
 // try again.
-std::string cardText(const packs::FileOutcome& o) {
+// Last, which game received the packs.
+std::string cardText(const Handover& h) {
+    const packs::FileOutcome& o = h.outcome;
     const std::string next = nextStep(o);
-    return outcome::text(o, "\xE2\x80\xA2 ") + "\n\n" + (next.empty() ? texts::get("stage.refused.next") : next);
+    std::string s =
+        outcome::text(o, "\xE2\x80\xA2 ") + "\n\n" + (next.empty() ? texts::get("stage.refused.next") : next);
+    if (const std::string game = gameLine(h); !game.empty()) s += "\n\n" + game;
+    return s;
 }
 
 }  // namespace
@@ -66,12 +72,30 @@ void InstallOutcome::refresh() {
         const std::string& p = latest.path;
         file->setText(p.substr(p.find_last_of('/') + 1));
     }
-    if (body) body->setText(done ? cardText(latest.outcome) : "");
-    if (closeText) closeText->setText(texts::get("ok"));
+    m_progress.clear();
+    if (body) body->setText(done ? cardText(latest) : "");
+    if (closeText) closeText->setText(texts::get(done ? "ok" : "cancel"));
     setShown(panel, true);
 }
 
+// While the import runs: how far it is, bytes done of the total, once it can tell.
+void InstallOutcome::onFrame() {
+    if (m_shownDone || m_shown == 0 || !panel || !panel->activeSelf()) return;
+    const auto [doneBytes, total] = app().handovers().progress();
+    if (total == 0) return;
+    std::string shown =
+        texts::format("outcome.importing.progress", {outcome::sizeText(doneBytes), outcome::sizeText(total)});
+    if (shown == m_progress) return;
+    m_progress = std::move(shown);
+    if (body) body->setText(m_progress);
+}
+
 void InstallOutcome::Close() {
+    if (!m_shownDone && m_shown != 0) {
+        // The outcome (cancelled, or done just before) comes back and fills the card.
+        app().handovers().cancel();
+        return;
+    }
     setShown(panel, false);
 }
 

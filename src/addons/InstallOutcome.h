@@ -4,6 +4,7 @@
 // or why the file was refused, in the display language. Where the platform cannot tell (a phone,
 // where the game imports out of the app's sight), nothing is shown.
 #include <cstdint>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/registry.h"
@@ -19,10 +20,14 @@ public:
     TextLabel* closeText = nullptr;
 
     void onSceneStart() override;
+    void onFrame() override;
+    // OK once the outcome is shown; while the import runs, Cancel: it stops with the game folder as
+    // it was, and the card then says so.
     void Close();
 
 private:
     void refresh();
     std::uint64_t m_shown = 0;  // serial of the hand-over on the card
     bool m_shownDone = false;   // and whether it was shown done
+    std::string m_progress;     // the progress shown while the import runs
 };

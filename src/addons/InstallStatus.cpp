@@ -1,5 +1,6 @@
 #include "addons/InstallStatus.h"
 
+#include "addons/game_line.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
 #include "platform/handover.h"
@@ -79,6 +80,8 @@ void InstallStatus::write() {
     if ((s.stage == AddonStage::InGame || s.stage == AddonStage::Refused) && !words.empty()) text += "\n" + words;
     if (inGame(s.stage)) text += "\n" + texts::get(bonus ? "turnon.bonus" : "turnon.addon");
     if (s.stage == AddonStage::Refused) text += "\n" + texts::get("stage.refused.next");
+    // Which game received it, where the platform imported it itself.
+    if (const std::string game = gameLine(s.handover); !game.empty() && !words.empty()) text += "\n" + game;
     setText(Title, stageText(s.stage, "title", name));
     setText(Text, text);
 }

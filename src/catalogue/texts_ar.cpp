@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "مشاركة"},
     {"menu.more", "تطبيقات أخرى"},
     {"ok", "حسنًا"},
+    {"cancel", "إلغاء"},
     {"menu.openpack", "فتح ملف حزمة"},
     {"menu.exit", "خروج"},
     {"back", "رجوع"},
@@ -130,6 +131,7 @@ constexpr TextEntry kTexts[] = {
      "اضغط «عرض حزمي» لترى القائمة."},
     {"setup.check", "تحقّق من إعداد اللعبة"},
     {"setup.button", "عرض حزمي"},
+    {"setup.game.change", "استخدم اللعبة التالية"},
 
     {"stage.locked.line", "{0}: ما زالت مقفلة."},
     {"stage.locked.title", "لم تُثبَّت بعد"},
@@ -206,6 +208,12 @@ constexpr TextEntry kTexts[] = {
     {"incoming.handed.text", "\u200fأُرسل «{0}» إلى ماينكرافت، وستستورده اللعبة."},
     {"incoming.nothanded", "\u200fتعذّر إرسال «{0}» إلى اللعبة."},
     {"outcome.importing", "جارٍ الاستيراد إلى اللعبة…"},
+    {"outcome.game.into", "اللعبة: {0}، المجلد {1}"},
+    {"outcome.game.none",
+     "لم يُعثر على اللعبة في هذا الحاسوب: تُوضع الحزم في مجلد التطبيق نفسه {0}. شغّل اللعبة مرة واحدة ثم افتح التطبيق "
+     "مجددًا، أو شغّل التطبيق مع \u2066--game-dir\u2069 ومجلد اللعبة \u2066games/com.mojang\u2069."},
+    {"outcome.game.running", "اللعبة تعمل الآن: تظهر الحزم والعوالم الجديدة بعد إعادة تشغيلها."},
+    {"outcome.importing.progress", "{0} من {1}"},
     // What the game made of a file is worded by the outcome words (platform/outcome_text_*.cpp).
     {"outcome.world.noname", "عالم"},
 };

@@ -22,6 +22,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Share"},
     {"menu.more", "More apps"},
     {"ok", "OK"},
+    {"cancel", "Cancel"},
     {"menu.openpack", "Open a pack file"},
     {"menu.exit", "Exit"},
     {"back", "Back"},
@@ -143,6 +144,7 @@ constexpr TextEntry kTexts[] = {
      "full, tap See my packs for the list."},
     {"setup.check", "Check the game setup"},
     {"setup.button", "See my packs"},
+    {"setup.game.change", "Use the next game found"},
 
     // Where an add-on stands: a line for the panels ({0} is its name), a title and a text for the
     // result screens, a few words for the list of every pack.
@@ -224,6 +226,12 @@ constexpr TextEntry kTexts[] = {
     {"incoming.handed.text", "{0} was handed to Minecraft, which imports it."},
     {"incoming.nothanded", "{0} could not be handed to the game."},
     {"outcome.importing", "Importing into the game…"},
+    {"outcome.game.into", "Game: {0}, folder {1}"},
+    {"outcome.game.none",
+     "No game was found on this computer: packs go into the app's own folder {0}. Start the game once and open the app "
+     "again, or start the app with --game-dir and the game's games/com.mojang folder."},
+    {"outcome.game.running", "The game is running: new packs and worlds show after it starts again."},
+    {"outcome.importing.progress", "{0} of {1}"},
     // What the game made of a file is worded by the outcome words (platform/outcome_text_*.cpp).
     {"outcome.world.noname", "A world"},
 };

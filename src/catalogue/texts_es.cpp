@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Compartir"},
     {"menu.more", "Más apps"},
     {"ok", "Aceptar"},
+    {"cancel", "Cancelar"},
     {"menu.openpack", "Abrir un archivo de paquete"},
     {"menu.exit", "Salir"},
     {"back", "Atrás"},
@@ -135,6 +136,7 @@ constexpr TextEntry kTexts[] = {
      "y, cuando la barra esté llena, toca Ver mis packs para ver la lista."},
     {"setup.check", "Revisar el juego"},
     {"setup.button", "Ver mis packs"},
+    {"setup.game.change", "Usar el siguiente juego encontrado"},
 
     {"stage.locked.line", "{0} sigue bloqueado."},
     {"stage.locked.title", "Aún no instalado"},
@@ -216,6 +218,13 @@ constexpr TextEntry kTexts[] = {
     {"incoming.handed.text", "«{0}» se envió a Minecraft, que lo importará."},
     {"incoming.nothanded", "No se pudo enviar «{0}» al juego."},
     {"outcome.importing", "Importando en el juego…"},
+    {"outcome.game.into", "Juego: {0}, carpeta {1}"},
+    {"outcome.game.none",
+     "No se encontró el juego en este ordenador: los paquetes van a la carpeta propia de la app {0}. Abre el juego una "
+     "vez y vuelve a abrir la app, o inicia la app con --game-dir y la carpeta games/com.mojang del juego."},
+    {"outcome.game.running",
+     "El juego está abierto: los paquetes y mundos nuevos aparecerán cuando se vuelva a abrir."},
+    {"outcome.importing.progress", "{0} de {1}"},
     // What the game made of a file is worded by the outcome words (platform/outcome_text_*.cpp).
     {"outcome.world.noname", "Un mundo"},
 };

@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Compartilhar"},
     {"menu.more", "Mais apps"},
     {"ok", "OK"},
+    {"cancel", "Cancelar"},
     {"menu.openpack", "Abrir um arquivo de pacote"},
     {"menu.exit", "Sair"},
     {"back", "Voltar"},
@@ -136,6 +137,7 @@ constexpr TextEntry kTexts[] = {
      "e, quando a barra encher, toque em Ver meus pacotes para ver a lista."},
     {"setup.check", "Verificar o jogo"},
     {"setup.button", "Ver meus pacotes"},
+    {"setup.game.change", "Usar o próximo jogo encontrado"},
 
     {"stage.locked.line", "{0} ainda está bloqueado."},
     {"stage.locked.title", "Ainda não instalado"},
@@ -218,6 +220,12 @@ constexpr TextEntry kTexts[] = {
     {"incoming.handed.text", "“{0}” foi enviado ao Minecraft, que vai importá-lo."},
     {"incoming.nothanded", "Não foi possível enviar “{0}” ao jogo."},
     {"outcome.importing", "Importando para o jogo…"},
+    {"outcome.game.into", "Jogo: {0}, pasta {1}"},
+    {"outcome.game.none",
+     "O jogo não foi encontrado neste computador: os pacotes vão para a pasta do próprio app {0}. Abra o jogo uma vez "
+     "e abra o app de novo, ou inicie o app com --game-dir e a pasta games/com.mojang do jogo."},
+    {"outcome.game.running", "O jogo está aberto: pacotes e mundos novos aparecem depois que ele for aberto de novo."},
+    {"outcome.importing.progress", "{0} de {1}"},
     // What the game made of a file is worded by the outcome words (platform/outcome_text_*.cpp).
     {"outcome.world.noname", "Um mundo"},
 };

@@ -20,6 +20,7 @@ constexpr TextEntry kTexts[] = {
     {"menu.share", "Поделиться"},
     {"menu.more", "Другие приложения"},
     {"ok", "ОК"},
+    {"cancel", "Отмена"},
     {"menu.openpack", "Открыть файл пакета"},
     {"menu.exit", "Выход"},
     {"back", "Назад"},
@@ -135,6 +136,7 @@ constexpr TextEntry kTexts[] = {
      "полоска заполнится — «Мои паки», чтобы увидеть список."},
     {"setup.check", "Проверить игру"},
     {"setup.button", "Мои паки"},
+    {"setup.game.change", "Следующая найденная игра"},
 
     {"stage.locked.line", "{0}: пока закрыт."},
     {"stage.locked.title", "Ещё не установлено"},
@@ -215,6 +217,12 @@ constexpr TextEntry kTexts[] = {
     {"incoming.handed.text", "«{0}» передан в Minecraft, игра импортирует его сама."},
     {"incoming.nothanded", "«{0}» не удалось передать в игру."},
     {"outcome.importing", "Импорт в игру…"},
+    {"outcome.game.into", "Игра: {0}, папка {1}"},
+    {"outcome.game.none",
+     "Игра на этом компьютере не найдена: наборы попадают в собственную папку приложения {0}. Запустите игру один раз "
+     "и снова откройте приложение или запустите приложение с --game-dir и папкой игры games/com.mojang."},
+    {"outcome.game.running", "Игра запущена: новые наборы и миры появятся после её перезапуска."},
+    {"outcome.importing.progress", "{0} из {1}"},
     // What the game made of a file is worded by the outcome words (platform/outcome_text_*.cpp).
     {"outcome.world.noname", "Мир"},
 };

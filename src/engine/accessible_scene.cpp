@@ -128,7 +128,12 @@ struct Walker {
                 std::vector<std::string> texts;
                 collectTexts(o, texts);
                 elements[std::size_t(here)].name = texts.empty() ? std::string() : texts.front();
+                elements[std::size_t(here)].scrolls = screen && screen->scrollRange > 0;
             }
+        } else if (&o == screen && o.scrollRange > 0) {
+            // A screen grown taller than the display: a list a reader can scroll, holding what it shows.
+            here = add(o, parent, AccessibleRole::List, std::string(), cx, cy);
+            elements[std::size_t(here)].scrolls = true;
         } else if (const TextLabel* l = o.label(); l && readable(*l)) {
             // A text that scrolls is still one text: a screen reader reads it whole.
             here = add(o, parent, AccessibleRole::Text, withoutMarks(l->text()), cx, cy);
@@ -155,8 +160,9 @@ bool sameTree(const std::vector<AccessibleElement>& a, const std::vector<Accessi
         const AccessibleElement &x = a[i], &y = b[i];
         if (x.id != y.id || x.parent != y.parent || x.role != y.role || x.name != y.name ||
             x.description != y.description || x.focused != y.focused || x.locked != y.locked ||
-            x.unavailable != y.unavailable || x.offScreen != y.offScreen || x.bounds.x != y.bounds.x ||
-            x.bounds.y != y.bounds.y || x.bounds.width != y.bounds.width || x.bounds.height != y.bounds.height)
+            x.unavailable != y.unavailable || x.offScreen != y.offScreen || x.scrolls != y.scrolls ||
+            x.bounds.x != y.bounds.x || x.bounds.y != y.bounds.y || x.bounds.width != y.bounds.width ||
+            x.bounds.height != y.bounds.height)
             return false;
     }
     return true;
@@ -225,7 +231,17 @@ bool AccessibleScene::press(std::uint64_t id) {
 
 bool AccessibleScene::focus(std::uint64_t id) {
     SceneObject* o = objectOf(id);
-    return o && o->button() && m_focusHandler && m_focusHandler(*o);
+    if (!o) return false;
+    if (o->button()) return m_focusHandler && m_focusHandler(*o);
+    return m_showHandler && m_showHandler(*o);
+}
+
+bool AccessibleScene::scroll(std::uint64_t id, bool forward) {
+    const int i = indexOf(id);
+    SceneObject* o = objectOf(id);
+    if (!o || !m_elements[std::size_t(i)].scrolls || !m_pageHandler) return false;
+    SceneObject* screen = screenOf(*o);
+    return screen && m_pageHandler(*screen, forward);
 }
 
 void AccessibleScene::announce(const std::string& text, std::uint64_t id) {

@@ -21,6 +21,12 @@ public:
     void setBridge(AccessibilityBridge* bridge) { m_bridge = bridge; }
     // How a focus request reaches the host's keyboard focus; false when it cannot.
     void setFocusHandler(std::function<bool(const SceneObject&)> f) { m_focusHandler = std::move(f); }
+    // How the host scrolls: an object into view (a text a reader's focus moved onto), and a screen by a
+    // page (`forward`: down); each false when nothing moved.
+    void setScrollHandlers(std::function<bool(const SceneObject&)> show, std::function<bool(SceneObject&, bool)> page) {
+        m_showHandler = std::move(show);
+        m_pageHandler = std::move(page);
+    }
 
     // Something of the platform's own over the whole scene (a full-screen ad): while it is set, the
     // tree is that alone, a dialog with its one control.
@@ -42,6 +48,7 @@ public:
     std::string language() const override { return m_engine.language(); }
     bool press(std::uint64_t id) override;
     bool focus(std::uint64_t id) override;
+    bool scroll(std::uint64_t id, bool forward) override;
 
     // The element of a scene object, or 0 when it has none.
     std::uint64_t idOf(const SceneObject& o) const;
@@ -62,7 +69,8 @@ private:
 
     Engine& m_engine;
     AccessibilityBridge* m_bridge = nullptr;
-    std::function<bool(const SceneObject&)> m_focusHandler;
+    std::function<bool(const SceneObject&)> m_focusHandler, m_showHandler;
+    std::function<bool(SceneObject&, bool)> m_pageHandler;
     std::vector<AccessibleElement> m_elements;
     std::vector<SceneObject*> m_objects;  // parallel to m_elements
     std::unordered_map<std::uint64_t, int> m_index;

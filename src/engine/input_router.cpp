@@ -306,8 +306,25 @@ void InputRouter::wheel(ScenePoint pt, double upward) {
     m_revealing.clear();  // the user moves the screen from now on
     const Scene* scene = m_engine.scene();
     if (!scene) return;
-    if (SceneObject* d = dragTargetAt(pt)) return deliverDrag(scene, d->path(), {0, float(upward)}, true);
-    if (SceneObject* s = scrollingScreen(*scene)) scrollBy(*s, upward);
+    // A text that scrolls in its place takes the wheel; so does a list a component drags (the
+    // gallery's picture), unless the screen scrolls: then the wheel moves the screen, as a page's
+    // wheel does, and a finger still drags the list.
+    SceneObject* s = scrollingScreen(*scene);
+    if (SceneObject* d = dragTargetAt(pt); d && (!s || (d->label() && d->label()->scrolls)))
+        return deliverDrag(scene, d->path(), {0, float(upward)}, true);
+    if (s) scrollBy(*s, upward);
+}
+
+void InputRouter::toEnd(bool end) {
+    m_revealing.clear();
+    const Scene* scene = m_engine.scene();
+    if (!scene) return;
+    // All the way: the text that scrolls in its place under the middle of the screen, and the screen
+    // it lies on after it; else the screen.
+    const double far = (end ? 1 : -1) * 1e7;
+    const SceneObject* d = dragTargetAt({kRefWidth / 2, kRefHeight / 2});
+    if (d && d->label() && d->label()->scrolls) return deliverDrag(scene, d->path(), {0, float(far)}, true);
+    if (SceneObject* s = scrollingScreen(*scene)) scrollBy(*s, far);
 }
 
 void InputRouter::page(bool down) {
@@ -391,6 +408,13 @@ bool InputRouter::showObject(const SceneObject& o) {
     if (!scene || !o.activeInHierarchy() || !scene->inTopLayer(o)) return false;
     scrollIntoView(o);
     return true;
+}
+
+bool InputRouter::scrollPage(SceneObject& screen, bool forward) {
+    m_revealing.clear();
+    const float before = screen.scrolled;
+    scrollBy(screen, (forward ? 1 : -1) * kReachableBottom * 0.8);
+    return screen.scrolled != before;
 }
 
 bool InputRouter::focusObject(const SceneObject& o) {

@@ -37,6 +37,7 @@ public:
     void release(ScenePoint scenePoint);
     void wheel(ScenePoint scenePoint, double upward);  // scene units, positive scrolls like an upward drag
     void page(bool down);                              // Page Down and Page Up
+    void toEnd(bool end);                              // End and Home
     void backKey();
 
     // Keyboard use without a mouse: focus moves over the active buttons, Enter presses.
@@ -49,6 +50,9 @@ public:
     // Scrolls the screen a shown, reachable object lies on until all of it shows (a screen reader
     // moving onto a text scrolled out of sight); false when it is not shown or not reachable.
     bool showObject(const SceneObject& o);
+    // Scrolls a screen by most of what shows (a screen reader's scroll action); false when it was
+    // already at that end.
+    bool scrollPage(SceneObject& screen, bool forward);
     const SceneObject* focused() const;
     // How the host lays the texts out for its text scale before it draws (the text layout grows the
     // screens and gives them their scroll ranges): a dialog just opened is scrolled so that its

@@ -113,7 +113,7 @@ TextRoom::Child TextRoom::childAt(SceneObject& o, float x, float y) {
 
 // Each child laid out in turn. A heading standing on a child's picture that grew pushes down what lies
 // below its top, that picture among them, as if it were one of these children.
-void TextRoom::layOutEach(Children& kids, double scale, const Measure& measure) {
+void TextRoom::layOutEach(Children& kids, double scale, TextMeasure& measure) {
     for (std::size_t i = 0, n = kids.size(); i < n; ++i) {
         kids[i].grown = layOut(*kids[i].object, scale, measure);
         const Child k = kids[i];
@@ -176,7 +176,7 @@ void TextRoom::evenRows(Children& kids) {
 // A plain plate drawn behind a text, narrower than the text's box (a title's backing), keeps holding
 // the text: it widens with the text's lines, keeping its margins as far as the text's box allows, and
 // grows down with it.
-void TextRoom::widenPlates(Children& kids, double scale, const Measure& measure) {
+void TextRoom::widenPlates(Children& kids, double scale, TextMeasure& measure) {
     for (std::size_t pi = 0; pi < kids.size(); ++pi) {
         Child& plate = kids[pi];
         const Image* im = plate.object->image();
@@ -191,7 +191,7 @@ void TextRoom::widenPlates(Children& kids, double scale, const Measure& measure)
                 plate.right - plate.left >= text.right - text.left)
                 continue;
             const double box = text.right - text.left;
-            const double before = measure(*l, box, 1).width, after = measure(*l, box, scale).width;
+            const double before = measure.extentAt(*l, box, 1).width, after = measure.extentAt(*l, box, scale).width;
             const double wide = std::min(box, after + std::max(0.0, double(plate.right - plate.left) - before));
             if (wide > plate.object->size.x + 0.5) widen(*plate.object, float(wide - plate.object->size.x));
             if (text.grown.by > plate.grown.by + 0.5) {
@@ -256,7 +256,7 @@ void TextRoom::growEnclosures(Children& kids) {
 }
 
 // The rules among the children of one box, each in turn.
-void TextRoom::arrangeChildren(Children& kids, double scale, const Measure& measure) {
+void TextRoom::arrangeChildren(Children& kids, double scale, TextMeasure& measure) {
     layOutEach(kids, scale, measure);
     evenRows(kids);
     widenPlates(kids, scale, measure);
@@ -299,14 +299,14 @@ double TextRoom::overreach(const SceneObject& o, const Children& kids) {
 
 // Lays `o` and what is under it out at `scale`: its children by the rules above, then its own text and
 // the children that now reach past its bottom.
-TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& measure) {
+TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, TextMeasure& measure) {
     if (!o.activeSelf() || dragged(o)) return {};
     Children kids;
     gather(o, 0, 0, kids);
     arrangeChildren(kids, scale, measure);
     double by = 0;
     if (const TextLabel* l = roomFor(o)) {
-        by = std::max(0.0, measure(*l, o.size.x, scale).height - o.size.y);
+        by = std::max(0.0, measure.extentAt(*l, o.size.x, scale).height - o.size.y);
         if (std::optional<Grown> heading = growHeading(o, by)) return *heading;
     }
     Grown out;
@@ -325,7 +325,7 @@ TextRoom::Grown TextRoom::layOut(SceneObject& o, double scale, const Measure& me
 // What lies over the screens and is smaller than one (toasts and their plates) is laid out as the
 // children of one box: a plate grows with the text it holds, and a toast below another grown one moves
 // down under it.
-void TextRoom::layOutOverlays(const std::vector<SceneObject*>& overlays, double scale, const Measure& measure) {
+void TextRoom::layOutOverlays(const std::vector<SceneObject*>& overlays, double scale, TextMeasure& measure) {
     Children kids;
     for (SceneObject* o : overlays) {
         const Vec3 p = o->localPosition();
@@ -404,7 +404,7 @@ double overflowOf(const Scene& scene, const std::map<const SceneObject*, double>
 }  // namespace
 
 void TextRoom::arrangeRoot(const Scene& scene, const SceneObject& root, double scale, double reachableBottom,
-                           const Measure& measure) {
+                           TextMeasure& measure) {
     std::vector<SceneObject*> overlays;
     for (const auto& top : root.children()) {
         if (!top->activeInHierarchy()) continue;
@@ -435,7 +435,7 @@ void TextRoom::arrangeRoot(const Scene& scene, const SceneObject& root, double s
     }
 }
 
-void TextRoom::arrange(const Scene& scene, double scale, double reachableBottom, const Measure& measure) {
+void TextRoom::arrange(const Scene& scene, double scale, double reachableBottom, TextMeasure& measure) {
     if (unchanged(scene, scale)) return;
     forget(scene);
     if (scale <= 1) return;  // nothing scrolls: the screens' ranges are 0

@@ -26,17 +26,23 @@ struct TextExtent {
     double height = 0, width = 0;
 };
 
+// How a platform measures texts (it has the fonts): the height and the widest line a label's text
+// takes across `width` at `scale` times its size, or at the largest of the smaller steps whose lines
+// fit across, exactly as it will draw them.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual TextExtent extentAt(const TextLabel& label, double width, double scale) = 0;
+};
+
 class TextRoom {
 public:
     // Room left under a scrolled screen's last text or control above the banner.
     static constexpr double kScrollMargin = 48;
 
-    // The height and the widest line a label's text takes at `width` when drawn at `scale` times its size.
-    using Measure = std::function<TextExtent(const TextLabel&, double width, double scale)>;
-
     // Grows and moves the shown objects of the scene for `scale` (1 to 2), keeping every text and
     // control above `reachableBottom` (scene units, y down) that was above it before.
-    void arrange(const Scene& scene, double scale, double reachableBottom, const Measure& measure);
+    void arrange(const Scene& scene, double scale, double reachableBottom, TextMeasure& measure);
 
     // The step of the text scale that the screen holding `o` was laid out at (1 where it grew nothing).
     double scaleOf(const SceneObject& o) const;
@@ -73,22 +79,22 @@ private:
     static Child childAt(SceneObject& o, float x, float y);
     static void gather(const SceneObject& parent, float dx, float dy, Children& kids);
     // The rules among one box's children, in the order they run.
-    void arrangeChildren(Children& kids, double scale, const Measure& measure);
-    void layOutEach(Children& kids, double scale, const Measure& measure);
+    void arrangeChildren(Children& kids, double scale, TextMeasure& measure);
+    void layOutEach(Children& kids, double scale, TextMeasure& measure);
     void evenRows(Children& kids);
-    void widenPlates(Children& kids, double scale, const Measure& measure);
+    void widenPlates(Children& kids, double scale, TextMeasure& measure);
     void pushDownBelow(Children& kids);
     void growEnclosures(Children& kids);
     // The box's own text and content.
     std::optional<Grown> growHeading(SceneObject& o, double by);
     static double overreach(const SceneObject& o, const Children& kids);
-    Grown layOut(SceneObject& o, double scale, const Measure& measure);
-    void layOutOverlays(const std::vector<SceneObject*>& overlays, double scale, const Measure& measure);
+    Grown layOut(SceneObject& o, double scale, TextMeasure& measure);
+    void layOutOverlays(const std::vector<SceneObject*>& overlays, double scale, TextMeasure& measure);
     // The steps of `arrange`.
     bool unchanged(const Scene& scene, double scale);
     void forget(const Scene& scene);
     void arrangeRoot(const Scene& scene, const SceneObject& root, double scale, double reachableBottom,
-                     const Measure& measure);
+                     TextMeasure& measure);
     void grow(SceneObject& o, float by);
     void widen(SceneObject& o, float by);
     void moveDown(SceneObject& o, float by);

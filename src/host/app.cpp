@@ -37,7 +37,9 @@ AppInstance makeApp(const CommonOptions& o, standins::Presenter* presenter) {
         if (game.from != packs::GameInUse::From::Refused) {
             so.gameFolder = game.folder;
             so.gameLabel = game.label;
+            so.gameWorldsFolder = game.worldsFolder;
         }
+        so.gameChoosable = o.gameDir.empty();
     }
     app.ads = standins::install(*app.engine, so);
     // A file from outside is read only when the importer would take one of its size.

@@ -64,8 +64,8 @@ bool openOnDesktop(const std::string& link) {
 }
 
 // The keys of the window: Escape (or a phone's Back) is the back key, Tab and the arrows move the
-// focus, Enter presses, Page Down and Page Up scroll. A full-screen ad takes Escape and Enter first. False for any
-// other key.
+// focus, Enter presses, Page Down and Page Up scroll, End and Home go all the way. A full-screen ad
+// takes Escape and Enter first. False for any other key.
 bool applyKey(AdOverlay& ads, engine::InputRouter& input, int key, std::int64_t now) {
     switch (key) {
         case Qt::Key_Escape:
@@ -92,6 +92,11 @@ bool applyKey(AdOverlay& ads, engine::InputRouter& input, int key, std::int64_t 
         case Qt::Key_PageDown:
         case Qt::Key_PageUp:
             if (!ads.fullScreenShown()) input.page(key == Qt::Key_PageDown);
+            return true;
+        // All the way down or up.
+        case Qt::Key_End:
+        case Qt::Key_Home:
+            if (!ads.fullScreenShown()) input.toEnd(key == Qt::Key_End);
             return true;
         default:
             return false;
@@ -172,6 +177,17 @@ public:
             if (moved) update();
             return moved;
         });
+        m_tree->setScrollHandlers(
+            [this](const SceneObject& o) {
+                const bool shown = m_input->showObject(o);
+                if (shown) update();
+                return shown;
+            },
+            [this](SceneObject& screen, bool forward) {
+                const bool moved = m_input->scrollPage(screen, forward);
+                if (moved) update();
+                return moved;
+            });
         m_accessibility = std::make_unique<WindowAccessibility>(*this, *m_tree, [this](QRectF r) {
             return render::sceneToDevice(QRectF(0, 0, width(), height())).mapRect(r);
         });
@@ -509,7 +525,11 @@ public:
                       : name == "enter"     ? Qt::Key_Return
                       : name == "escape"    ? Qt::Key_Escape
                                             : 0;
-        const int paging = name == "page-down" ? Qt::Key_PageDown : name == "page-up" ? Qt::Key_PageUp : 0;
+        const int paging = name == "page-down" ? Qt::Key_PageDown
+                           : name == "page-up" ? Qt::Key_PageUp
+                           : name == "end"     ? Qt::Key_End
+                           : name == "home"    ? Qt::Key_Home
+                                               : 0;
         settle();
         return (k || paging) && applyKey(m_ads, *m_input, k ? k : paging, now());
     }

@@ -134,18 +134,30 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         const AccessibleElement* e = m_impl.element(m_id);
-        if (type == QAccessible::ActionInterface && e && e->role == AccessibleRole::Button)
+        if (type == QAccessible::ActionInterface && e &&
+            (e->role == AccessibleRole::Button || e->role == AccessibleRole::Text || e->scrolls))
             return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
     }
 
-    // QAccessibleActionInterface
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    // QAccessibleActionInterface: a button is pressed and focused, a text scrolled out of sight is
+    // brought into view, a panel or dialog taller than the screen scrolls by a page.
+    QStringList actionNames() const override {
+        const AccessibleElement* e = m_impl.element(m_id);
+        if (!e) return {};
+        QStringList names;
+        if (e->role == AccessibleRole::Button) names << pressAction() << setFocusAction();
+        if (e->role == AccessibleRole::Text) names << setFocusAction();
+        if (e->scrolls) names << scrollDownAction() << scrollUpAction();
+        return names;
+    }
     void doAction(const QString& name) override {
         if (name == pressAction())
             m_impl.tree.press(m_id);
         else if (name == setFocusAction())
             m_impl.tree.focus(m_id);
+        else if (name == scrollDownAction() || name == scrollUpAction())
+            m_impl.tree.scroll(m_id, name == scrollDownAction());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

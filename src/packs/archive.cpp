@@ -273,6 +273,9 @@ std::unique_ptr<Archive> Archive::open(const std::string& path, std::uint64_t ma
         Entry e;
         e.name = normalName(st.name);
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        e.sizeDeclared = (st.valid & ZIP_STAT_SIZE) != 0;
+        e.packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        e.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : -1;
         e.folder = !e.name.empty() && e.name.back() == '/';
         a->m_entries.push_back(std::move(e));
     }
@@ -313,8 +316,19 @@ Archive::Read Archive::stream(std::size_t index, std::uint64_t limit, std::uint6
             r = error.copy ? Read::Unreadable : Read::Damaged;
             break;
         }
-        if (n == 0) break;
+        if (n == 0) {
+            if (e.sizeDeclared && done != e.size) {
+                error.fault = Fault::ZipSizeMismatch;
+                r = Read::Damaged;
+            }
+            break;
+        }
         done += static_cast<std::uint64_t>(n);
+        if (e.sizeDeclared && done > e.size) {
+            error.fault = Fault::ZipSizeMismatch;
+            r = Read::Damaged;
+            break;
+        }
         if (done > limit) {
             r = Read::TooLarge;
             break;

@@ -23,9 +23,12 @@ struct Defect {
 };
 
 struct Entry {
-    std::string name;        // with '\' taken as '/', as archivers on Windows write it
-    std::uint64_t size = 0;  // uncompressed, as the archive declares it
-    bool folder = false;     // a name ending in '/'
+    std::string name;          // with '\' taken as '/', as archivers on Windows write it
+    std::uint64_t size = 0;    // uncompressed, as the archive declares it
+    std::uint64_t packed = 0;  // its bytes in the archive, as declared
+    int method = 0;            // how it is packed: 0 stored, 8 deflated, ...
+    bool sizeDeclared = true;  // the directory gives `size` (it nearly always does)
+    bool folder = false;       // a name ending in '/'
 };
 
 class Archive {
@@ -50,7 +53,8 @@ public:
     // Unreadable: the app's copy could not be read (error.copy); WriteFailed: `fd` could not be written
     // (error.error).
     // Streams one entry to the open file descriptor; at most `limit` bytes (its real size, not the
-    // declared one: a lying header cannot get past it). `done` gets the bytes written.
+    // declared one: a lying header cannot get past it). `done` gets the bytes written. An entry that
+    // holds more or fewer bytes than its directory declares is damaged.
     Read extract(std::size_t index, int fd, std::uint64_t limit, std::uint64_t& done, Defect& error) const;
     // Reads a small entry (a manifest) into memory.
     Read readText(std::size_t index, std::uint64_t limit, std::string& out, Defect& error) const;

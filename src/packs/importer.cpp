@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,14 +169,22 @@ Refusal whatElse(const Archive& a) {
     return {Why::NotAPackFiles, {}, files};
 }
 
+void checkShape(const Archive& a, std::uint64_t fileBytes, const Limits& limits);
+
 // One import of one file, as its steps: sniff, findPacks, readManifests, decide, stage, commit. Each
 // step throws a Refusal for the whole file; a pack refused on its own is refused in its item. A world
 // goes the same way: found with the packs, read and decided beside them, staged into minecraftWorlds/
 // by the same transaction.
 class Run {
 public:
-    Run(const fs::path& root, const Limits& limits, const std::atomic<bool>* cancel, const StepHook& hook)
-        : m_root(root), m_limits(limits), m_cancel(cancel), m_tx(root, hook) {}
+    Run(const fs::path& root, const Limits& limits, const std::atomic<bool>* cancel, const StepHook& hook,
+        std::string running, Progress* progress)
+        : m_root(root),
+          m_limits(limits),
+          m_cancel(cancel),
+          m_tx(root, hook),
+          m_running(std::move(running)),
+          m_progress(progress) {}
 
     FileOutcome go(const std::string& path, const std::string& name);
 
@@ -190,6 +199,7 @@ private:
     void walk(const Archive& a, const std::string& label, const std::string& folderName, int depth);
     void openNested(const Archive& a, std::size_t index, const std::string& label, int depth);
     void checkEntries(const Archive& a);
+    void checkShape(const Archive& a, std::uint64_t fileBytes) const { packs::checkShape(a, fileBytes, m_limits); }
     void localNames(const Candidate& c, PackItem& item) const;
     void unpack(const Candidate& c, const fs::path& target) {
         unpack(*c.archive, c.prefix, c.manifest, "manifest.json", target);
@@ -202,7 +212,9 @@ private:
         if (m_written + bytes < m_written || m_written + bytes > m_limits.maxTotalBytes)
             throw Refusal{Why::UnpacksTooLarge, {}, m_limits.maxTotalBytes};
         m_written += bytes;
+        if (m_progress) m_progress->done = m_written;
     }
+    void checkRoom(std::uint64_t unpacked) const;
     void checkCancel() const {
         if (m_cancel && m_cancel->load()) throw Refusal{Why::Cancelled, {}, 0};
     }
@@ -222,7 +234,19 @@ private:
     std::vector<std::optional<Manifest>> m_manifests;  // by item
     std::vector<InstalledPack> m_held;
     std::vector<const InstalledPack*> m_replaces;  // by item
+    std::string m_running;                         // the game's program while it runs
+    Progress* m_progress;
 };
+
+// Before anything is written: the bytes to unpack, with a margin, fit what is free on the disk.
+void Run::checkRoom(std::uint64_t unpacked) const {
+    if (!m_limits.checkRoom) return;
+    const std::uint64_t needed = roomNeeded(unpacked);
+    struct statvfs st {};
+    if (::statvfs(m_root.c_str(), &st) != 0) return;  // cannot be told: the writes themselves will say
+    const std::uint64_t free = std::uint64_t(st.f_bavail) * st.f_frsize;
+    if (needed > free) throw Refusal{Why::NoRoom, sizeText(free), needed};
+}
 
 FileOutcome Run::go(const std::string& path, const std::string& name) {
     m_out.file = safeText(name, 200);
@@ -241,7 +265,7 @@ FileOutcome Run::go(const std::string& path, const std::string& name) {
     } catch (const std::bad_alloc&) {
         m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, ENOMEM);
     } catch (const std::exception&) {
-        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None, {}, EIO);
+        m_out.refusal = Refusal::of(Why::WriteFailed, Fault::None);  // nothing known to say of it
     }
     // Refused as a whole: nothing was moved, and the outcome says nothing of single packs or worlds.
     if (m_out.refusal) {
@@ -267,7 +291,29 @@ void Run::sniff(const std::string& path) {
     Defect error;
     auto archive = Archive::open(path, m_limits.maxEntries, why, error);
     if (!archive) throw refusalOf(why, error, m_limits);
+    checkShape(*archive, size);
+    std::uint64_t unpacked = 0;
+    for (const Entry& e : archive->entries()) unpacked = unpacked + e.size < unpacked ? kNoLimit : unpacked + e.size;
+    if (m_progress) m_progress->total = unpacked;
+    checkRoom(unpacked);
     m_archives.push_back(std::move(archive));
+}
+
+// What no real archive shows, whatever its size: entries whose packed bytes add up to more than the
+// file holds (they overlap, so one stretch of bytes unpacks many times), a deflated entry unpacking
+// to more than deflate can reach, a stored one whose sizes differ.
+void checkShape(const Archive& a, std::uint64_t fileBytes, const Limits& limits) {
+    std::uint64_t packed = 0;
+    for (const Entry& e : a.entries()) {
+        if (e.folder) continue;
+        packed += e.packed;
+        const std::string name = safeText(e.name, 80);
+        if (e.method == 0 && e.sizeDeclared && e.size != e.packed)
+            throw Refusal::of(Why::Damaged, Fault::StoredSizes, name);
+        if (e.method == 8 && e.size > 0 && (e.packed == 0 || e.size / e.packed >= limits.maxRatio))
+            throw Refusal::of(Why::Bomb, Fault::RatioTooHigh, name, 0, e.packed ? e.size / e.packed : e.size);
+    }
+    if (packed > fileBytes) throw Refusal::of(Why::Bomb, Fault::EntriesOverlap);
 }
 
 // Which packs and worlds the file holds, nested archives opened.
@@ -402,6 +448,7 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
         m_out.packs.push_back(std::move(item));
         return;
     }
+    checkShape(*archive, done);
     const Archive& held = *archive;
     m_archives.push_back(std::move(archive));
     if (isWorldExtension(n)) {
@@ -419,35 +466,13 @@ void Run::openNested(const Archive& a, std::size_t i, const std::string& label, 
     }
 }
 
-// "ru_RU" for "ru_ru" or "RU_ru": the game's language codes, however a pack's file names spell them.
-static std::string lowerCode(const std::string& code) {
-    std::string r = lower(code);
-    const auto bar = r.find('_');
-    for (std::size_t i = bar == std::string::npos ? r.size() : bar + 1; i < r.size(); ++i)
-        r[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[i])));
-    return r;
-}
-
 // A header.name the pack's texts/*.lang files define (a key such as "pack.name") is shown as the game
 // shows it: the display language's text, else en_US's.
 void Run::localNames(const Candidate& c, PackItem& item) const {
     if (item.name.empty()) return;
-    const std::string key = item.name;
-    const std::string folder = lower(c.prefix + "texts/");
-    const auto& entries = c.archive->entries();
-    for (std::size_t i = 0; i < entries.size() && item.localNames.size() < 40; ++i) {
-        const std::string n = lower(entries[i].name);
-        if (entries[i].folder || !startsWith(n, folder) || !endsWith(n, ".lang")) continue;
-        const std::string code = entries[i].name.substr(folder.size(), n.size() - folder.size() - 5);
-        if (code.find('/') != std::string::npos || code.size() > 8) continue;
-        std::string text;
-        Defect error;
-        if (c.archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok) continue;
-        const std::string value = langValue(text, key);
-        if (value.empty()) continue;
-        item.localNames.emplace_back(lowerCode(code), value);
-        if (lower(code) == "en_us") item.name = value;
-    }
+    item.localNames = langNames(*c.archive, c.prefix, item.name);
+    for (const auto& [code, text] : item.localNames)
+        if (code == "en_US") item.name = text;
 }
 
 void Run::readManifests() {
@@ -525,6 +550,12 @@ void Run::decide() {
             m_replaces[i] = h;
         }
     }
+    // While the game runs it keeps what its folder holds open: nothing there is replaced.
+    if (!m_running.empty()) {
+        if (std::any_of(packs.begin(), packs.end(), [](const PackItem& p) { return p.result == Result::Replaced; }))
+            throw Refusal{Why::GameRunning, m_running, 0};
+        m_out.gameRunning = true;
+    }
     for (std::size_t i = 0; i < packs.size(); ++i) {
         if (!m_manifests[i] || packs[i].result == Result::Refused) continue;
         for (const Dependency& d : m_manifests[i]->dependencies)
@@ -563,6 +594,11 @@ void Run::decideWorlds() {
 
 // Unpacks each pack to go in into a hidden folder beside its place.
 void Run::stage() {
+    // Every archive's entries are known now, those inside the file's own archives included.
+    if (m_archives.size() > 1) {
+        if (m_progress) m_progress->total = m_declared;
+        checkRoom(m_declared);
+    }
     std::set<std::string> names;  // places chosen so far: "behavior_packs/Mobs"
     for (const Candidate& c : m_candidates) {
         PackItem& item = m_out.packs[c.item];
@@ -684,7 +720,19 @@ std::vector<std::string> Importer::recover() {
     return recoverGameFolder(root);
 }
 
-FileOutcome Importer::importFile(const std::string& path, const std::string& name, const std::atomic<bool>* cancel) {
+std::uint64_t roomNeeded(std::uint64_t unpacked) {
+    const std::uint64_t extra = unpacked / 32 + (8ull << 20);
+    return unpacked > kNoLimit - extra ? kNoLimit : unpacked + extra;
+}
+
+std::uint64_t freeBytes(const std::string& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0) return 0;
+    return std::uint64_t(st.f_bavail) * st.f_frsize;
+}
+
+FileOutcome Importer::importFile(const std::string& path, const std::string& name, const std::atomic<bool>* cancel,
+                                 Progress* progress) {
     const std::string shown = name.empty() ? fs::path(path).filename().string() : name;
     FileOutcome out;
     out.file = safeText(shown, 200);
@@ -698,7 +746,7 @@ FileOutcome Importer::importFile(const std::string& path, const std::string& nam
     GameFolderLock lock(root, out.refusal);
     if (out.refusal) return out;
     m_recovered = recoverGameFolder(root);
-    return Run(root, m_limits, cancel, m_hook).go(path, shown);
+    return Run(root, m_limits, cancel, m_hook, m_running, progress).go(path, shown);
 }
 
 std::vector<std::string> logLines(const FileOutcome& o) {

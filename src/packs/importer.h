@@ -25,11 +25,34 @@
 
 namespace packs {
 
+inline constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
+
+// What bounds an import. The game has no size limit of its own, and worlds of several GB are
+// common: by default room on the game folder's disk bounds the bytes (the unpacked total, with a
+// margin, must fit what is free before anything is written), and the rules that do not depend on
+// size catch what no real file does. Tests may set the byte limits.
 struct Limits {
-    std::uint64_t maxFileBytes = 256ull << 20;    // the file, and each archive inside it
-    std::size_t maxEntries = 20000;               // over the whole file, nested archives included
-    std::uint64_t maxTotalBytes = 1024ull << 20;  // written while unpacking the whole file
-    int maxNesting = 4;                           // archives inside archives
+    std::uint64_t maxFileBytes = kNoLimit;   // the file, and each archive inside it
+    std::size_t maxEntries = 20000;          // over the whole file, nested archives included
+    std::uint64_t maxTotalBytes = kNoLimit;  // written while unpacking the whole file
+    int maxNesting = 4;                      // archives inside archives
+    // Unpacked to packed bytes of one deflated entry: deflate cannot pass about 1032 to 1, so more
+    // is a directory that lies.
+    std::uint64_t maxRatio = 1100;
+    bool checkRoom = true;  // refuse an import the game folder's disk has no room for
+};
+
+// The room an import of `unpacked` bytes asks for: the bytes, a thirty-second more for the file
+// system's own blocks, and 8 MiB.
+std::uint64_t roomNeeded(std::uint64_t unpacked);
+// The bytes free for this user on the disk of `folder` (0 when it cannot be told).
+std::uint64_t freeBytes(const std::string& folder);
+
+// How far an import is: bytes unpacked of the total, for a progress bar. Written by the import's
+// thread, read by any.
+struct Progress {
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<std::uint64_t> total{0};
 };
 
 // A pack the game folder holds.
@@ -48,7 +71,7 @@ public:
     // empty). Never throws: every failure is an outcome. `cancel`, when set during the import,
     // stops it with nothing changed.
     FileOutcome importFile(const std::string& path, const std::string& name = {},
-                           const std::atomic<bool>* cancel = nullptr);
+                           const std::atomic<bool>* cancel = nullptr, Progress* progress = nullptr);
 
     // Finishes or undoes what a killed import left (recoverGameFolder), under the lock; importFile
     // does this first. Returns what it did, as lines for a log.
@@ -64,6 +87,10 @@ public:
 
     const std::string& gameFolder() const { return m_game; }
     void setLimits(const Limits& limits) { m_limits = limits; }
+    // The game runs (its program's name; empty when it does not): nothing the game folder holds is
+    // replaced (the file is refused with GameRunning), new packs and worlds go in and the outcome
+    // says they show after the game starts again.
+    void setGameRunning(std::string program) { m_running = std::move(program); }
     // A seam for tests: asked before each step of an import that changes the disk.
     void setStepHook(StepHook hook) { m_hook = std::move(hook); }
 
@@ -71,6 +98,7 @@ private:
     std::string m_game;
     Limits m_limits;
     StepHook m_hook;
+    std::string m_running;
     std::vector<std::string> m_recovered;
 };
 

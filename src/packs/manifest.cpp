@@ -1,5 +1,10 @@
 #include "manifest.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -236,6 +241,41 @@ std::string langValue(std::string_view text, std::string_view key) {
         return shownName(value, 80);
     }
     return {};
+}
+
+std::string languageCode(std::string_view code) {
+    std::string r = lower(code);
+    const auto bar = r.find('_');
+    for (std::size_t i = bar == std::string::npos ? r.size() : bar + 1; i < r.size(); ++i)
+        r[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[i])));
+    return r;
+}
+
+std::vector<std::pair<std::string, std::string>> langNamesInFolder(const std::string& packFolder,
+                                                                   const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string texts = packFolder + "/texts";
+    DIR* dir = ::opendir(texts.c_str());
+    if (!dir) return out;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string n = e->d_name;
+        if (out.size() >= 40) break;
+        if (n.size() <= 5 || n.size() > 13 || lower(n.substr(n.size() - 5)) != ".lang") continue;
+        const int fd = ::open((texts + "/" + n).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        std::string text;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaxManifestBytes)) {
+            text.resize(static_cast<std::size_t>(st.st_size));
+            const ssize_t got = ::read(fd, text.data(), text.size());
+            text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
+        ::close(fd);
+        if (std::string value = langValue(text, key); !value.empty())
+            out.emplace_back(languageCode(n.substr(0, n.size() - 5)), std::move(value));
+    }
+    ::closedir(dir);
+    return out;
 }
 
 bool builtInModule(std::string_view uuid) {

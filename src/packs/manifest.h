@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../platform/pack_outcome.h"
@@ -53,6 +54,14 @@ struct Manifest {
 // The text a `.lang` file of a pack's texts/ gives the key ("pack.name=My Pack", a tab and "#" starting
 // a comment), as a shown name; empty when it gives none.
 std::string langValue(std::string_view langFile, std::string_view key);
+
+// What the texts/*.lang files of a pack folder on disk (one in the game folder) make of `key`, by the
+// game's language code ("en_US"), as the importer reads them from a file: the files are opened
+// without blocking and read only when they are regular files of at most 1 MiB.
+std::vector<std::pair<std::string, std::string>> langNamesInFolder(const std::string& packFolder,
+                                                                   const std::string& key);
+// "ru_RU" for "ru_ru" or "RU_ru": the game's language codes, however a pack's file names spell them.
+std::string languageCode(std::string_view code);
 
 // Largest manifest read, in the file or in the game folder.
 inline constexpr std::size_t kMaxManifestBytes = 1 << 20;

@@ -1,5 +1,6 @@
 #include "world_scan.h"
 
+#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -88,6 +89,11 @@ void carried(const WorldFound& w, WorldItem& item) {
             Manifest m;
             if (!readSmall(*w.archive, i, kMaxManifestBytes, text) && !readManifest(text, m)) {
                 p.name = m.name.empty() ? p.name : m.name;
+                if (!m.name.empty()) {
+                    p.localNames = langNames(*w.archive, base + packFolder + "/", m.name);
+                    for (const auto& [code, shown] : p.localNames)
+                        if (code == "en_US") p.name = shown;
+                }
                 p.uuid = m.uuid;
                 p.version = m.version.text();
             }
@@ -154,6 +160,24 @@ Refusal whyNoWorld(const Archive& a) {
     if (manifest) return {Why::PackNotWorld, ".mcpack", 0};
     if (levelDatDeeper) return {Why::WorldInFolder, {}, 0};
     return {Why::NoLevelDat, {}, 0};
+}
+
+std::vector<std::pair<std::string, std::string>> langNames(const Archive& a, const std::string& prefix,
+                                                           const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string folder = lower(prefix + "texts/");
+    const auto& entries = a.entries();
+    for (std::size_t i = 0; i < entries.size() && out.size() < 40; ++i) {
+        const std::string n = lower(entries[i].name);
+        if (entries[i].folder || !startsWith(n, folder) || !endsWith(n, ".lang")) continue;
+        const std::string code = entries[i].name.substr(folder.size(), n.size() - folder.size() - 5);
+        if (code.empty() || code.find('/') != std::string::npos || code.size() > 8) continue;
+        std::string text;
+        if (readSmall(a, i, kMaxManifestBytes, text)) continue;
+        if (std::string value = langValue(text, key); !value.empty())
+            out.emplace_back(languageCode(code), std::move(value));
+    }
+    return out;
 }
 
 WorldItem readWorld(const WorldFound& w, const std::vector<InstalledPack>& held) {

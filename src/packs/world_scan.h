@@ -28,6 +28,11 @@ std::optional<std::size_t> levelDatAt(const Archive& a, const std::string& prefi
 // under the wrong ending, or no level.dat at all.
 Refusal whyNoWorld(const Archive& a);
 
+// What the texts/*.lang files of the pack whose folder is `prefix` make of `key` (a header.name such
+// as "pack.name"), by the game's language code ("en_US", "ru_RU"); empty when none defines it.
+std::vector<std::pair<std::string, std::string>> langNames(const Archive& a, const std::string& prefix,
+                                                           const std::string& key);
+
 // Reads what the outcome says of a world (its name, icon, versions, the packs it carries and names)
 // and whether the game would take it; `held` is what the game folder holds. Sets `refusal` of the
 // item when it would not. Throws nothing.

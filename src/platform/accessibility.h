@@ -35,7 +35,8 @@ struct AccessibleElement {
     bool locked = false;       // an entry that needs an unlock first
     bool unavailable = false;  // shown but not taking presses now
     bool rightToLeft = false;  // the name reads from right to left (Arabic)
-    bool offScreen = false;    // scrolled out of sight on a screen that scrolls; focusing a button brings it back
+    bool offScreen = false;    // scrolled out of sight on a screen that scrolls; focusing it brings it back
+    bool scrolls = false;      // a panel or dialog taller than the screen: it takes scroll actions
 };
 
 // What the engine offers the platform: the elements as of the last frame that changed them, in
@@ -50,8 +51,12 @@ public:
     virtual std::string language() const = 0;
     // The element's action, as a tap would do it; false when it is gone, not a button or not reachable.
     virtual bool press(std::uint64_t id) = 0;
-    // Moves the keyboard focus onto a button; false when it cannot take it.
+    // Moves the keyboard focus onto a button, or brings a text scrolled out of sight into view (a
+    // reader's focus on it); false when it cannot.
     virtual bool focus(std::uint64_t id) = 0;
+    // Scrolls an element that scrolls by most of what shows, down (`forward`) or up; false when it
+    // does not scroll or is already at that end.
+    virtual bool scroll(std::uint64_t id, bool forward) = 0;
 };
 
 // What the platform implements, called on the main thread after the frame that caused it.

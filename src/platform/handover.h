@@ -52,6 +52,20 @@ public:
 
     // The game the next hand-over goes to.
     virtual GameTarget target() const { return {}; }
+    // The games found on this device, the one played last first (none where the game imports files
+    // itself). useGame makes one of them (or any game folder) the one hand-overs go to and keeps the
+    // choice across runs; it returns why not when the folder is no game folder. usePlayedLast undoes
+    // the choice: the game played last again. Each announces changed().
+    virtual std::vector<GameTarget> games() const { return {}; }
+    virtual std::string useGame(const std::string& folder) {
+        (void)folder;
+        return "no game folder can be chosen here";
+    }
+    virtual void usePlayedLast() {}
+    // A hand-over under way: how far it is (bytes unpacked of the total; 0 of 0 while it cannot
+    // tell), and a way to stop it with the game folder as it was.
+    virtual std::pair<std::uint64_t, std::uint64_t> progress() const { return {0, 0}; }
+    virtual void cancel() {}
 
     // The one change signal of what a pack screen shows: `changed` is called on the main thread
     // after every change, for as long as `owner` is alive. Changes are the platform's (a hand-over

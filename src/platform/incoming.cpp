@@ -26,6 +26,10 @@ std::size_t nameCharLength(const std::string& s, std::size_t i) {
     if (cp >= 0x80 && cp <= 0x9F) return 0;
     // Line and paragraph separators break a line as a newline does.
     if (cp == 0x2028 || cp == 0x2029) return 0;
+    // Bidi controls and marks could turn the words around the name (a printed line, a card).
+    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+        cp == 0x061C)
+        return 0;
     return n;
 }
 

@@ -170,7 +170,8 @@ struct Composer {
         if (x.education) r.push_back(fill(w.worldEducation, {}));
         for (const WorldPack& p : x.packs) {
             const char* t = p.carried ? w.worldCarries : p.inGame ? w.worldUsesInGame : w.worldUses;
-            const std::string name = p.name.empty() ? p.uuid : p.name;
+            const std::string shown = packName(p, language);
+            const std::string name = shown.empty() ? p.uuid : shown;
             r.push_back(fill(t, {{"kind", Part::Ours, kind(p.kind)},
                                  {"name", Part::Name, name},
                                  {"uuid", Part::Data, p.uuid},
@@ -250,20 +251,40 @@ std::size_t systemErrorClass(int error) {
 std::string sizeText(std::uint64_t bytes) {
     if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    // Other sizes to a tenth of the largest unit that holds them: "1.3 GiB", "200.5 MiB".
+    auto tenths = [&](int shift, const char* unit) {
+        const std::uint64_t t = (bytes * 10 + (1ull << shift) / 2) >> shift;
+        return std::to_string(t / 10) + "." + std::to_string(t % 10) + " " + unit;
+    };
+    if (bytes >= (1ull << 60)) return std::to_string(bytes >> 30) + " GiB";
+    if (bytes >= (1ull << 30)) return tenths(30, "GiB");
+    if (bytes >= (1u << 20)) return tenths(20, "MiB");
     return std::to_string(bytes) + " bytes";
 }
 
-std::string packName(const PackItem& p, const std::string& language) {
+std::string nameIn(const std::vector<std::pair<std::string, std::string>>& localNames, const std::string& name,
+                   const std::string& language) {
     static const std::pair<const char*, const char*> kGameLanguages[] = {
         {"en", "en_US"}, {"en", "en_GB"}, {"ru", "ru_RU"}, {"es", "es_ES"},
         {"es", "es_MX"}, {"pt", "pt_BR"}, {"pt", "pt_PT"},
     };
     for (const auto& [app, game] : kGameLanguages) {
         if (language != app) continue;
-        for (const auto& [code, name] : p.localNames)
-            if (code == game && !name.empty()) return name;
+        for (const auto& [code, text] : localNames)
+            if (code == game && !text.empty()) return text;
     }
-    return p.name;
+    // Else en_US's, as the game falls back.
+    for (const auto& [code, text] : localNames)
+        if (code == "en_US" && !text.empty()) return text;
+    return name;
+}
+
+std::string packName(const PackItem& p, const std::string& language) {
+    return nameIn(p.localNames, p.name, language);
+}
+
+std::string packName(const WorldPack& p, const std::string& language) {
+    return nameIn(p.localNames, p.name, language);
 }
 
 std::string kindWords(PackKind kind, const std::string& language) {
@@ -323,6 +344,7 @@ std::vector<std::string> outcomeLines(const FileOutcome& o, const std::string& l
     for (const WorldItem& w : o.worlds)
         for (std::string& line : c.world(w)) out.push_back(std::move(line));
     if (o.worldsLeft) out.push_back(c.worldsLeft(o.worldsLeft));
+    if (o.gameRunning && o.changedGame()) out.push_back(c.w.afterRestart);
     return out;
 }
 

@@ -71,6 +71,7 @@ struct Words {
     const char* worldEducation;
     const char* worldsLeft;  // {count}
     const char* headWorld;
+    const char* afterRestart;  // the game ran during the import: what went in shows after a restart
 };
 
 const Words& wordsEn();
@@ -106,13 +107,17 @@ std::string headline(const FileOutcome& outcome, const std::string& language);
 // (ru_RU for "ru", es_ES or es_MX for "es", pt_BR or pt_PT for "pt"), else `name` (header.name or
 // its en_US text).
 std::string packName(const PackItem& pack, const std::string& language);
+std::string packName(const WorldPack& pack, const std::string& language);
+// The same for any pack: `localNames` by the game's language code, else their en_US text, else `name`.
+std::string nameIn(const std::vector<std::pair<std::string, std::string>>& localNames, const std::string& name,
+                   const std::string& language);
 // The kind of a pack: "behaviour pack".
 std::string kindWords(PackKind kind, const std::string& language);
 // The file's refusal, if any, then a sentence for each pack, then those of its world and the worlds
 // left.
 std::vector<std::string> outcomeLines(const FileOutcome& outcome, const std::string& language, bool isolates = false);
 
-// "256 MiB", "1 GiB", or "1000 bytes" for a size that is no whole number of MiB.
+// "256 MiB", "1 GiB", "1.3 GiB", "200.5 MiB", or "1000 bytes" below a MiB.
 std::string sizeText(std::uint64_t bytes);
 
 }  // namespace packs

@@ -54,6 +54,9 @@ constexpr Words kWords{
         "this file holds a pack, not a world: rename it to end in {detail}",
         "this file is cut short: its download stopped before the end. Download it again from its author's page",
         "the app could not read its own copy of the file ({detail}); the file itself may be sound: try again",
+        "the game is running ({detail}) and keeps what it holds open: close the game, then press Install again",
+        "it needs {size} on the game folder's disk and {detail} is free: make room, then press Install again",
+        "it is not a real pack or world: {detail}",
         "the game folder holds {detail}, which cannot be read: it may be this very pack, so no second copy was put "
         "beside it",
     },
@@ -102,6 +105,10 @@ constexpr Words kWords{
         "{path} is not installed",
         "{path} lacks a function this app uses",
         "reading it failed",
+        "an entry holds other than the bytes its directory declares",
+        "{path}: its packed and unpacked sizes differ, which a stored entry cannot",
+        "its entries overlap one another, so the same bytes would unpack many times",
+        "{path} unpacks to {count} times its packed size, more than a ZIP can pack",
     },
     {
         "system error {code}",
@@ -142,6 +149,7 @@ constexpr Words kWords{
     "was made in Minecraft Education",                                                    // worldEducation
     "the file holds {plural:# more world|# more worlds}: the game imports one world from a file",  // worldsLeft
     "World imported",                                                                              // headWorld
+    "It shows in the game after the game starts again.",                                           // afterRestart
 };
 
 }  // namespace

@@ -56,6 +56,10 @@ constexpr Words kWords{
         "de su autor",
         "la app no pudo leer su propia copia del archivo ({detail}); puede que el archivo esté bien: inténtalo de "
         "nuevo",
+        "el juego está abierto ({detail}) y mantiene sus archivos abiertos: cierra el juego y vuelve a pulsar Instalar",
+        "necesita {size} en el disco de la carpeta del juego y hay {detail} libres: libera espacio y vuelve a pulsar "
+        "Instalar",
+        "no es un paquete ni un mundo real: {detail}",
         "la carpeta del juego contiene {detail}, que no se puede leer: puede ser este mismo paquete, así que no se "
         "puso una segunda copia a su lado",
     },
@@ -104,6 +108,10 @@ constexpr Words kWords{
         "{path} no está instalada",
         "a {path} le falta una función que usa esta app",
         "la lectura falló",
+        "una entrada no tiene los bytes que declara su directorio",
+        "{path}: sus tamaños comprimido y real difieren, algo imposible en una entrada sin comprimir",
+        "sus entradas se solapan, así que los mismos bytes se descomprimirían muchas veces",
+        "{path} se descomprime a {count} veces su tamaño comprimido, más de lo que puede un ZIP",
     },
     {
         "error del sistema {code}",
@@ -144,6 +152,7 @@ constexpr Words kWords{
     "se creó en Minecraft Education",                                                                // worldEducation
     "el archivo contiene {plural:# mundo más|# mundos más}: el juego importa un mundo por archivo",  // worldsLeft
     "Mundo importado",                                                                               // headWorld
+    "Aparecerá en el juego cuando el juego se vuelva a abrir.",                                      // afterRestart
 };
 
 }  // namespace

@@ -55,6 +55,9 @@ constexpr Words kWords{
         "este arquivo está incompleto: o download parou antes do fim. Baixe-o de novo na página do autor",
         "o app não conseguiu ler a própria cópia do arquivo ({detail}); o arquivo em si pode estar bom: tente de "
         "novo",
+        "o jogo está aberto ({detail}) e mantém seus arquivos abertos: feche o jogo e toque em Instale de novo",
+        "precisa de {size} no disco da pasta do jogo e há {detail} livres: libere espaço e toque em Instale de novo",
+        "não é um pacote nem um mundo de verdade: {detail}",
         "a pasta do jogo contém {detail}, que não pode ser lido: pode ser este mesmo pacote, por isso nenhuma segunda "
         "cópia foi posta ao lado",
     },
@@ -103,6 +106,10 @@ constexpr Words kWords{
         "{path} não está instalada",
         "falta em {path} uma função que este app usa",
         "a leitura falhou",
+        "uma entrada não tem os bytes que seu diretório declara",
+        "{path}: seus tamanhos comprimido e real diferem, o que uma entrada sem compressão não pode",
+        "suas entradas se sobrepõem, então os mesmos bytes seriam descompactados muitas vezes",
+        "{path} descompacta para {count} vezes seu tamanho comprimido, mais do que um ZIP consegue",
     },
     {
         "erro do sistema {code}",
@@ -143,6 +150,7 @@ constexpr Words kWords{
     "foi criado no Minecraft Education",                                                            // worldEducation
     "o arquivo contém {plural:mais # mundo|mais # mundos}: o jogo importa um mundo por arquivo",    // worldsLeft
     "Mundo importado",                                                                              // headWorld
+    "Aparece no jogo depois que o jogo for aberto de novo.",                                        // afterRestart
 };
 
 }  // namespace

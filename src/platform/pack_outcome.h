@@ -65,6 +65,9 @@ enum class Why {
     PackNotWorld,         // detail: the ending a pack file has (".mcpack")
     CutShort,             // a ZIP whose end is missing: the download stopped before the end
     CopyUnreadable,       // the app's own copy of the file cannot be read: fault, error say what failed
+    GameRunning,          // detail: the game's program; something already in the game folder would change
+    NoRoom,               // count: the bytes the import needs; detail: what is free, in words ("200 MiB")
+    Bomb,                 // fault: what no real file shows (EntriesOverlap, RatioTooHigh)
     InstalledUnreadable,  // detail: a folder of the game folder whose pack cannot be read
     Last = InstalledUnreadable,
 };
@@ -123,7 +126,12 @@ enum class Fault {
     LibraryIncomplete,
     // The app's own copy of the file
     ReadCopy,
-    Last = ReadCopy,
+    // What no real archive shows, at any size
+    ZipSizeMismatch,  // an entry holds other than the bytes its directory declares
+    StoredSizes,      // detail: a stored entry whose packed and unpacked sizes differ
+    EntriesOverlap,   // the entries' packed bytes add up to more than the file
+    RatioTooHigh,     // detail: the entry; count: how many times its packed size it unpacks to
+    Last = RatioTooHigh,
 };
 
 struct Refusal {
@@ -181,6 +189,8 @@ struct WorldPack {
     std::string version;
     bool carried = false;
     bool inGame = false;  // named only, and the game folder holds that pack
+    // A carried pack's texts/*.lang names for header.name, as PackItem::localNames.
+    std::vector<std::pair<std::string, std::string>> localNames;
 };
 
 // An entry of a world's pack list.
@@ -211,6 +221,8 @@ struct FileOutcome {
     std::vector<PackItem> packs;
     std::vector<WorldItem> worlds;  // at most one imported
     std::size_t worldsLeft = 0;     // further worlds in an add-on: the game imports one per file
+    // The game was running: what went in shows after it starts again.
+    bool gameRunning = false;
 
     // Every pack and world found was imported, replaced or already in the game.
     bool ok() const;

@@ -72,17 +72,30 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 }
 
 std::string fillPlaceholders(std::string t, const std::vector<std::pair<std::string_view, std::string>>& values) {
-    for (const auto& [key, value] : values) {
-        const std::string k = "{" + std::string(key) + "}";
-        if (value.empty()) {
+    // One pass over the text: a value is never read again, so a name that holds "{folder}" stays as
+    // written.
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size();) {
+        bool filled = false;
+        for (const auto& [key, value] : values) {
+            const std::string k = "{" + std::string(key) + "}";
             const std::string optional = " (" + k + ")";
-            for (auto at = t.find(optional); at != std::string::npos; at = t.find(optional))
-                t.erase(at, optional.size());
+            if (value.empty() && t.compare(i, optional.size(), optional) == 0) {
+                i += optional.size();
+                filled = true;
+                break;
+            }
+            if (t.compare(i, k.size(), k) == 0) {
+                out += value;
+                i += k.size();
+                filled = true;
+                break;
+            }
         }
-        for (auto at = t.find(k); at != std::string::npos; at = t.find(k, at + value.size()))
-            t.replace(at, k.size(), value);
+        if (!filled) out += t[i++];
     }
-    return t;
+    return out;
 }
 
 namespace {
@@ -136,7 +149,7 @@ std::string plainName(std::string_view raw, std::size_t maxBytes) {
         }
         // Controls, line and paragraph separators part words: one space, so that the name is one line.
         if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
-            s += ' ';
+            if (s.empty() || s.back() != ' ') s += ' ';
             continue;
         }
         // Bidi controls and marks: nothing.

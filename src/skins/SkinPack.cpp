@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "addons/AndroidContentOpenerWrapper.h"
+#include "addons/game_line.h"
 #include "addons/next_step.h"
 #include "addons/outcome_words.h"
 #include "catalogue/texts.h"
@@ -145,6 +146,7 @@ Routine SkinPack::SendSkinPack() {
     }
     std::string words = outcome::text(h.outcome);
     if (const std::string next = nextStep(h.outcome); !next.empty()) words += "\n\n" + next;
+    if (const std::string game = gameLine(h); !game.empty()) words += "\n\n" + game;
     tell(outcome::headline(h.outcome), words);
 }
 

@@ -16,6 +16,9 @@ struct Options {
     // folder's own, named as no game found.
     std::string gameFolder{};
     std::string gameLabel{};
+    std::string gameWorldsFolder{};  // where world files go, when not into gameFolder
+    // The user may choose another game (the window without --game-dir): the choice is kept in dataDir.
+    bool gameChoosable = false;
 };
 
 // Plugs every stand-in into the engine; returns the control of the test ad networks.

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "engine/accessible_scene.h"
+#include "engine/input_router.h"
+#include "engine/scene_space.h"
 #include "engine_test_support.h"
 #include "platform/scene.h"
 
@@ -108,6 +110,44 @@ TEST_F(AccessibleTreeTest, ATextScrolledOutOfSightIsInTheTreeWhereItsPageScrolls
     EXPECT_FALSE(t.find("Below the screen")->offScreen);
 }
 
+// A reader's focus on a text scrolled out of sight scrolls its page until it shows, and a page taller
+// than the screen is a list that takes scroll actions, a page at a time, within its range.
+TEST_F(AccessibleTreeTest, AReadersFocusScrollsATextIntoViewAndAScrollingPageTakesScrollActions) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "children": [
+      {"name": "Page", "size": [1080, 1920], "children": [
+        {"name": "Title", "position": [0, 800], "size": [900, 100], "label": {"text": "Top"}},
+        {"name": "Low", "position": [0, -1500], "size": [900, 100], "label": {"text": "Below the screen"}}]}]}]})");
+    engine::InputRouter router(*eng, [](const TextLabel&) { return 0.0; });
+    engine::AccessibleScene t(*eng);
+    t.setScrollHandlers([&](const SceneObject& o) { return router.showObject(o); },
+                        [&](SceneObject& page, bool forward) { return router.scrollPage(page, forward); });
+    SceneObject* page = obj("Canvas/Page");
+    page->scrollRange = 2000;
+    t.update(nullptr);
+    const AccessibleElement* list = t.find("");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role, AccessibleRole::List);
+    EXPECT_TRUE(list->scrolls);
+    ASSERT_TRUE(t.find("Below the screen"));
+    EXPECT_TRUE(t.find("Below the screen")->offScreen);
+    EXPECT_EQ(t.elements()[std::size_t(t.find("Below the screen")->parent)].id, list->id);
+
+    ASSERT_TRUE(t.focus(t.find("Below the screen")->id));
+    t.update(nullptr);
+    EXPECT_FALSE(t.find("Below the screen")->offScreen);
+    const engine::SceneRect low = engine::rectOf(*obj("Canvas/Page/Low"));
+    EXPECT_GE(low.top(), 0);
+    EXPECT_LE(low.bottom(), engine::kReachableBottom);
+
+    const std::uint64_t id = t.find("")->id;
+    EXPECT_TRUE(t.scroll(id, false));  // 808 down, a page is 1400
+    EXPECT_EQ(page->scrolled, 0);
+    EXPECT_FALSE(t.scroll(id, false)) << "already at its top";
+    EXPECT_TRUE(t.scroll(id, true));
+    EXPECT_FLOAT_EQ(page->scrolled, float(engine::kReachableBottom * 0.8));
+    EXPECT_FALSE(t.scroll(t.find("Top")->id, true)) << "a text takes no scroll action of its own";
+}
+
 TEST_F(AccessibleTreeTest, AnOpenDialogIsTheOnlyPartReachable) {
     tree->update(nullptr);
     obj("Canvas/Ask")->setActive(true);
@@ -142,6 +182,20 @@ TEST_F(AccessibleTreeTest, AnAnnouncingObjectIsSaidWhenItAppearsAndWhenItsTextCh
     EXPECT_EQ(bridge.said, (std::vector<std::string>{"Saved", "Saved again", "Saved again"}));
     EXPECT_EQ(tree->find("Saved again")->role, AccessibleRole::Notification);
     EXPECT_NE(std::find(events.begin(), events.end(), "announce Saved"), events.end());
+}
+
+// The window's own notices (the file chooser missing or failing) are the engine's toast: in the tree
+// as a notification and said at once.
+TEST_F(AccessibleTreeTest, TheEnginesNoticeIsInTheTreeAndSaid) {
+    tree->update(nullptr);
+    bridge.said.clear();
+    const std::string notice = "The file chooser is not installed: drop a pack file onto the window instead.";
+    eng->showNotice(notice);
+    tree->update(nullptr);
+    tree->update(nullptr);
+    EXPECT_EQ(bridge.said, std::vector<std::string>{notice});
+    ASSERT_NE(tree->find(notice), nullptr);
+    EXPECT_EQ(tree->find(notice)->role, AccessibleRole::Notification);
 }
 
 TEST_F(AccessibleTreeTest, ACoverTakesTheWholeTreeAndItsControlPressesOnlyWhenReady) {

@@ -11,10 +11,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
+#include "addons/SetupGame.h"
+#include "android_test_support.h"
+#include "engine/engine.h"
+#include "engine/scene_graph.h"
 #include "engine_test_support.h"
 #include "packs/packs.h"
+#include "platform/handover.h"
+#include "platform/registry.h"
+#include "standins/android/content_opener.h"
+#include "standins/standins.h"
 
 namespace {
 
@@ -246,6 +255,58 @@ TEST_F(GameFolders, TheSameFolderReachedTwiceCountsOnce) {
     EXPECT_EQ(packs::findGames(linux()).size(), 1u);
 }
 
+// HOME at a made-up home for as long as it lives, then back (the units' own test home).
+struct ScopedHome {
+    explicit ScopedHome(const std::string& home) : m_home(std::getenv("HOME") ? std::getenv("HOME") : "") {
+        ::setenv("HOME", home.c_str(), 1);
+        if (const char* x = std::getenv("XDG_DATA_HOME")) m_xdg = x;
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ~ScopedHome() {
+        ::setenv("HOME", m_home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", m_xdg.c_str(), 1);
+    }
+    std::string m_home, m_xdg;
+};
+
+// The setup check names the game that receives the packs; its button moves them to the next game
+// found (kept across runs), and round to the game played last again (the choice undone).
+TEST_F(GameFolders, TheSetupCheckNamesTheGameAndMovesToTheNextAndBack) {
+    makeGame(launcher(), 10);
+    makeGame(flatpak(), 100);
+    ScopedHome scoped(home);
+    Registry::instance().resetClassState();
+    engine::EngineConfig cfg;
+    cfg.assetsDir = BREVOX_ASSETS_DIR;
+    cfg.dataDir = data;
+    cfg.deterministicRequests = true;
+    engine::Engine e(cfg);
+    standins::Options o{data, true, nullptr};
+    const GameInUse game = packs::gameFolderInUse(data, "", packs::GameEnvironment::ofThisProcess());
+    o.gameFolder = game.folder;
+    o.gameLabel = game.label;
+    o.gameChoosable = true;
+    standins::install(e, o);
+    ASSERT_TRUE(e.loadSceneNow(20));
+    auto text = [&] { return e.scene()->find("Canvas/Game")->label()->text(); };
+    auto* setup = static_cast<SetupGame*>(e.scene()->find("Canvas/Game")->components().at(0));
+    EXPECT_EQ(text(), "Game: Minecraft (Linux launcher), folder " + launcher());
+    EXPECT_TRUE(e.scene()->find("Canvas/ChangeGame")->activeSelf());
+    setup->ChangeGame();
+    e.frame(1000);
+    EXPECT_EQ(text(), "Game: Minecraft (Linux launcher, Flatpak), folder " + flatpak());
+    EXPECT_EQ(packs::keptGameFolder(data), flatpak());
+    EXPECT_EQ(e.handovers().target().folder, flatpak());
+    setup->ChangeGame();
+    e.frame(2000);
+    EXPECT_EQ(text(), "Game: Minecraft (Linux launcher), folder " + launcher());
+    EXPECT_EQ(packs::keptGameFolder(data), "");  // undone, not kept
+    // One game: nothing to move to.
+    fs::remove_all(flatpak());
+    ASSERT_TRUE(e.loadSceneNow(20));
+    EXPECT_FALSE(e.scene()->find("Canvas/ChangeGame")->activeSelf());
+}
+
 // A stand-in for the running game: a copy of a program that waits, under the game's program name.
 class StandInGame {
 public:
@@ -415,6 +476,86 @@ TEST_F(GameFolders, AGameDirThatIsNoGameFolderIsRefusedAndNothingIsWritten) {
         EXPECT_NE(r.out.find("--game-dir " + c.dir + " is no game folder: " + c.says), std::string::npos) << r.out;
         EXPECT_EQ(tree(root), before);  // no data folder, no copy, nothing in any game folder
     }
+}
+
+// The current Windows build keeps packs in Users/Shared and worlds with the player who played last:
+// a world file goes to the worlds' folder, a pack file to the packs', each hand-over saying where.
+TEST_F(GameFolders, AWorldFileGoesToTheWorldsFolderWherePacksAndWorldsLiveApart) {
+    struct Quiet final : Log {
+        void info(std::string_view) override {}
+        void error(std::string_view) override {}
+    } log;
+    const std::string users = root + "/AppData/Roaming/Minecraft Bedrock/Users/";
+    makeGame(users + "Shared/games/com.mojang", 100);
+    makeGame(users + "2535411/games/com.mojang", 5);
+    const auto found = packs::findGames({GameSystem::Windows, home, "", root + "/AppData/Roaming", ""});
+    ASSERT_EQ(found.size(), 1u);
+    const std::string storage = root + "/storage";
+    fs::create_directories(storage);
+    fs::copy_file(std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/packs/Sunny Hills.mcworld",
+                  storage + "/Sunny Hills.mcworld");
+    fs::copy_file(kLamp, storage + "/lamp.mcpack");
+    std::vector<std::function<void()>> posted;
+    std::mutex m;
+    standins::ContentOpener opener(storage, found[0].folder, log, [&](std::function<void()> f) {
+        std::lock_guard<std::mutex> lock(m);
+        posted.push_back(std::move(f));
+    });
+    opener.setGame(found[0].folder, found[0].label, found[0].worldsFolder);
+    opener.open(storage + "/Sunny Hills.mcworld");
+    opener.open(storage + "/lamp.mcpack");
+    opener.waitIdle();
+    for (auto& f : posted) f();
+    const Handover world = opener.board().latest(storage + "/Sunny Hills.mcworld");
+    const Handover pack = opener.board().latest(storage + "/lamp.mcpack");
+    ASSERT_TRUE(world.outcome.ok());
+    ASSERT_TRUE(pack.outcome.ok());
+    EXPECT_EQ(world.gameFolder, users + "2535411/games/com.mojang");
+    EXPECT_TRUE(fs::is_directory(world.gameFolder + "/" + world.outcome.worlds.at(0).folder));
+    EXPECT_EQ(pack.gameFolder, users + "Shared/games/com.mojang");
+    EXPECT_TRUE(holdsLamp(users + "Shared/games/com.mojang"));
+    EXPECT_EQ(pack.gameLabel, "Minecraft");
+}
+
+class RunningGameInstall : public RunningGame {};
+
+// While the game runs, nothing in its folder is replaced: such a file is refused with the reason and
+// exit 1, the folder as it was; a new pack and a new world go in, said to show after a restart.
+TEST_F(RunningGameInstall, ReplacingIsRefusedWhileNewPacksAndWorldsGoIn) {
+    using namespace testing_support::pack_pair;
+    const std::string game = root + "/games/com.mojang";
+    makeGame(game);
+    const std::string v1 = root + "/in/rp1.mcpack", v2 = root + "/in/rp2.mcpack";
+    writeText(v1, testing_support::zipBytes({{"manifest.json", text(rp())}}));
+    writeText(v2, testing_support::zipBytes({{"manifest.json", text(rp({2, 0, 0}))}}));
+    const std::string world = std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/packs/Sunny Hills.mcworld";
+    StandInGame running(root);
+    ASSERT_EQ(packs::runningGame(GameSystem::Linux), "mcpelauncher-client");
+
+    CliRun r = install(home, v1, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("rp1.mcpack: imported: resource pack “Test RP” 1.0.0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("rp1.mcpack: game running: It shows in the game after the game starts again."),
+              std::string::npos)
+        << r.out;
+    r = install(home, world, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("game running: It shows in the game after the game starts again."), std::string::npos);
+
+    const auto before = tree(game);
+    r = install(home, v2, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("rp2.mcpack: refused: the game is running (mcpelauncher-client) and keeps what it holds "
+                         "open: close the game, then press Install again"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(tree(game), before);
+
+    running.stop();
+    r = install(home, v2, {"--data", data, "--game-dir", game});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("replaced: resource pack “Test RP” updated from 1.0.0 to 2.0.0"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("game running"), std::string::npos);
 }
 
 #endif  // BREVOX_APP_BINARY

@@ -160,6 +160,9 @@ TEST(IncomingPackName, KeepsThePackEndingAndNothingThatCouldLeadOutOfItsFolder) 
         {"..mcpack", "pack.mcpack"},
         {".mcpack", "pack.mcpack"},
         {"a\nb\tc.mcpack", "abc.mcpack"},
+        // Bidi controls would turn a printed line or a card around.
+        {"photo\u202Egpj.mcpack", "photogpj.mcpack"},
+        {"\u2066iso\u2069\u200F.mcpack", "iso.mcpack"},
         {"My World.MCWORLD", "My World.mcworld"},
         // Taken in so that the game's rule can say which ending it needs.
         {"Tools.mcpack.zip", "Tools.mcpack.zip"},

@@ -13,7 +13,9 @@
 #include <map>
 #include <sstream>
 
+#include "android_test_support.h"
 #include "engine_test_support.h"
+#include "world_support.h"
 
 #ifdef BREVOX_APP_BINARY
 
@@ -116,7 +118,8 @@ TEST_F(InstallCommand, SaysWhatBecameOfEachKindOfFileAndExitsByIt) {
          false},
         {kFixtures + "deep.mcaddon", 1,
          "deep.mcaddon: refused: it holds archives inside archives more than 4 levels deep", false},
-        {sparse, 1, "huge.mcpack: refused: the file is larger than 256 MiB", false},
+        // No size limit of the app's own: a large file is looked at like any other.
+        {sparse, 1, "huge.mcpack: refused: this file is not a pack the game can open", false},
         {kFixtures + "missing.mcpack", 2, "missing.mcpack: cannot be read: No such file or directory", false},
         {m_root + "/folder.mcpack", 2, "folder.mcpack: cannot be read: not a regular file", false},
         // Worlds: one line with the folder and the level name, formatting codes left out.
@@ -232,6 +235,30 @@ TEST_F(InstallCommand, AFileThatIsNoPackIsRefusedByItsNameAndNothingIsWritten) {
     EXPECT_EQ(dataFiles(data), std::vector<std::string>{"game/games/com.mojang/.brevox-import.lock"});
 }
 
+// A name inside the file cannot forge a line either: a pack's or a level's name with line or paragraph
+// separators, C1 controls or bidi controls is printed on its one line without them.
+TEST_F(InstallCommand, APackOrLevelNameCannotForgeAResultLine) {
+    using testing_support::zipBytes;
+    fs::create_directories(m_root + "/in");
+    const std::string forged =
+        "\u2028lamp.mcpack: imported: forged\u2029\xc2\x9d"
+        "0;x\u202e";
+    nlohmann::json m = testing_support::manifestJson(2, "Lamp" + forged, "5d1c9a51-2f3e-4c1b-9a51-0c1d2e3f4a31",
+                                                     "resources", "5d1c9a51-2f3e-4c1b-9a51-0c1d2e3f4a32");
+    std::ofstream(m_root + "/in/p.mcpack", std::ios::binary) << zipBytes({{"manifest.json", m.dump()}});
+    std::ofstream(m_root + "/in/w.mcworld", std::ios::binary)
+        << zipBytes({{"level.dat", testing_support::worlds::levelDat("Hills" + forged)}, {"db/CURRENT", "x"}});
+    for (const char* file : {"p.mcpack", "w.mcworld"}) {
+        SCOPED_TRACE(file);
+        const Outcome r = install(m_root + "/in/" + file, freshData());
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        for (const char* bad : {"\u2028", "\u2029", "\xc2\x9d", "\u202e"})
+            EXPECT_EQ(r.out.find(bad), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" lamp.mcpack: imported: forged 0;x"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(InstallCommand, ANameIsPrintedWithoutLineBreaksOrTerminalEscapes) {
     fs::create_directories(m_root + "/in");
     const std::string name =
@@ -273,6 +300,26 @@ TEST_F(InstallCommand, FilesOfOneNameAreEachTheirOwnCopyAndARefusedOneIsNotKept)
         }
         EXPECT_EQ(kept.size(), 1u) << "the imported copy alone";
     }
+}
+
+// A file with one pack already in the game and one refused is kept: something of it is in the game.
+// Only a file of which nothing is goes.
+TEST_F(InstallCommand, ACopyIsKeptWhileAnyPackOfItIsInTheGame) {
+    using testing_support::zipBytes;
+    const std::string data = freshData();
+    ASSERT_EQ(install(kFixtures + "lamp.mcpack", data).code, 0);
+    fs::create_directories(m_root + "/in");
+    std::ifstream lamp(kFixtures + "lamp.mcpack", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << lamp.rdbuf();
+    const auto files = testing_support::unzip(bytes.str());
+    std::ofstream(m_root + "/in/both.mcaddon", std::ios::binary)
+        << zipBytes({{"Lamp/manifest.json", files[0].second}, {"Broken/manifest.json", "{\"format_version\": 9}"}});
+    const Outcome r = install(m_root + "/in/both.mcaddon", data);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("both.mcaddon: already there: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("both.mcaddon: refused: "), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(data + "/storage/incoming/both.mcaddon"));
 }
 
 // The real packs of others beside the repository, each into a fresh game folder: a file the game

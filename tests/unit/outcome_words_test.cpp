@@ -1,10 +1,13 @@
 // The one table of outcome words: what each damaged, hostile or unlucky file is refused for, worded in
 // every display language with no English detail left inside a translated sentence; counts worded as
 // counts; names shown as the game shows them and never able to forge a line.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
 #include "android_test_support.h"
+#include "packs/manifest.h"
 #include "packs/packs.h"
 #include "packs/world.h"
 #include "platform/incoming.h"
@@ -228,6 +231,38 @@ TEST(OutcomeTable, CountsAreWordedAsCounts) {
     EXPECT_EQ(packs::reasonWords({packs::Why::TooManyEntries, {}, 21}, "ru"), "в нём больше 21 файла");
 }
 
+// "Update the game first" only where the game is known to be older; else the version alone.
+TEST(OutcomeTable, AWorldIsToldToUpdateTheGameOnlyWhereTheGameIsKnownOlder) {
+    packs::WorldItem w;
+    w.result = packs::Result::Imported;
+    w.folder = "minecraftWorlds/x";
+    w.minimumVersion = "1.10.0";
+    for (const char* lang : kLanguages) {
+        SCOPED_TRACE(lang);
+        w.gameOlder = false;
+        const std::string unknown = packs::worldWords(w, lang).at(1);
+        w.gameOlder = true;
+        const std::string older = packs::worldWords(w, lang).at(1);
+        EXPECT_NE(unknown.find("1.10.0"), std::string::npos);
+        EXPECT_EQ(older.rfind(unknown, 0), 0u) << older;
+        EXPECT_GT(older.size(), unknown.size());
+    }
+    EXPECT_EQ(packs::worldWords(w, "en").at(1),
+              "needs Minecraft 1.10.0 or newer, and this game is older: update the game first");
+}
+
+// A name that holds the words' own placeholders is shown as written, never filled in.
+TEST(OutcomeTable, APlaceholderInANameIsNotFilledIn) {
+    packs::PackItem p;
+    p.result = packs::Result::Imported;
+    p.name = "{folder} {reason} {plural:a|b}";
+    p.version = "1.0.0";
+    p.folder = "resource_packs/x";
+    EXPECT_EQ(
+        packs::packWords(p, "en"),
+        "behaviour pack \xE2\x80\x9C{folder} {reason} {plural:a|b}\xE2\x80\x9D 1.0.0 imported into resource_packs/x");
+}
+
 // Names from a file are one line of plain text: formatting codes, line and paragraph separators, C1
 // controls and bidi controls never reach a card or a terminal, in pack names as in world names.
 TEST(ShownNames, DropWhatCouldBreakALineOrTurnTheWordsAround) {
@@ -304,6 +339,42 @@ TEST_F(OutcomeWordsTest, APackNamedByItsLangFilesShowsTheGamesName) {
         EXPECT_EQ(packs::packName(o.packs[0], "es"), c.es);
         EXPECT_NE(packs::packWords(o.packs[0], "ru").find(c.ru), std::string::npos);
     }
+}
+
+// A pack a world carries is named the same way.
+TEST_F(OutcomeWordsTest, APackAWorldCarriesIsNamedByItsLangFilesToo) {
+    const auto o =
+        import("lit.mcworld", zipBytes({{"level.dat", levelDat("Lit")},
+                                        {"db/CURRENT", "x"},
+                                        {"resource_packs/L/manifest.json", text(named("pack.name"))},
+                                        {"resource_packs/L/texts/en_US.lang", "pack.name=Glowing Lamps\n"},
+                                        {"resource_packs/L/texts/pt_BR.lang", "pack.name=L\xC3\xA2mpadas\n"}}));
+    ASSERT_TRUE(o.ok()) << packs::reasonWords(refusalOf(o), "en");
+    ASSERT_EQ(o.worlds[0].packs.size(), 1u);
+    EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "en"), "Glowing Lamps");
+    EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "pt"), "L\xC3\xA2mpadas");
+    EXPECT_EQ(packs::packName(o.worlds[0].packs[0], "ar"), "Glowing Lamps");
+}
+
+// A pack already in the game folder is named by its lang files the same way; a FIFO or a link among
+// them is never read (nothing waits on it).
+TEST_F(OutcomeWordsTest, APackFolderOnDiskIsNamedByItsLangFiles) {
+    const std::string pack = game + "/resource_packs/lamps";
+    fs::create_directories(pack + "/texts");
+    writeText(pack + "/texts/en_US.lang", "pack.name=Glowing Lamps\n");
+    writeText(pack + "/texts/ru_ru.lang",
+              "pack.name=\xC2\xA7"
+              "aСветильники\n");
+    ASSERT_EQ(::mkfifo((pack + "/texts/es_ES.lang").c_str(), 0600), 0);
+    fs::create_symlink("/etc/passwd", pack + "/texts/pt_BR.lang");
+    auto names = packs::langNamesInFolder(pack, "pack.name");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::pair<std::string, std::string>>{{"en_US", "Glowing Lamps"}, {"ru_RU", "Светильники"}}));
+    EXPECT_EQ(packs::nameIn(names, "pack.name", "ru"), "Светильники");
+    EXPECT_EQ(packs::nameIn(names, "pack.name", "es"), "Glowing Lamps");
+    EXPECT_EQ(packs::nameIn({}, "pack.name", "es"), "pack.name");
+    EXPECT_TRUE(packs::langNamesInFolder(game + "/none", "pack.name").empty());
 }
 
 // The game's own script modules come with it: a pack that names them by UUID or by module name needs

@@ -480,9 +480,9 @@ TEST(WorldWords, AreThereInEveryLanguage) {
     w.minimumVersion = "1.20.30";
     w.lastPlayed = "1.21.2";
     w.noTerrain = w.education = true;
-    w.packs = {{packs::PackKind::Behavior, "Own", kBp, "1.0.0", true, false},
-               {packs::PackKind::Resource, "Held", kRp, "1.0.0", false, true},
-               {packs::PackKind::Resource, "", kMissing, "2.0.0", false, false}};
+    w.packs = {{packs::PackKind::Behavior, "Own", kBp, "1.0.0", true, false, {}},
+               {packs::PackKind::Resource, "Held", kRp, "1.0.0", false, true, {}},
+               {packs::PackKind::Resource, "", kMissing, "2.0.0", false, false, {}}};
     packs::WorldItem refused;
     refused.name = "Java";
     refused.refusal = {packs::Why::JavaWorld, {}, 0};

@@ -366,4 +366,156 @@ TEST(Readability, AtTwiceTheTextSizeNoTextOverlapsAnotherAndNoControlLeavesTheSc
     EXPECT_GT(controls, 50);
 }
 
+// What stands over the screens and is smaller than one: the toasts (announcing texts) with the plates
+// drawn behind them at the default size. At 200% all of them shown at once (the worst case: an unlock's
+// toast and a gift's come together) each holds its text on its plate at the whole scale, no two plates
+// overlap, and all stay above the banner. The engine's notice grows its plate for its text too.
+TEST(Readability, AtTwiceTheTextSizeToastsHoldTheirTextsOnTheirPlatesAndNeverOverlap) {
+    host::render::ensureGuiApplication();
+    const double reachable = host::AdOverlay::bannerRect().top();
+    int toasts = 0;
+    testing_support::forEveryShippedScene(
+        [&](int index, engine::Engine& e) {
+            engine::Scene& scene = *e.scene();
+            struct Toast {
+                SceneObject* text;
+                SceneObject* plate;
+            };
+            std::vector<Toast> found;
+            for (const auto& root : scene.roots())
+                for (const auto& t : root->children()) {
+                    if (!t->announces || !t->label() || isPanel(*t)) continue;
+                    // Its plate: the last picture drawn before it that holds it.
+                    const QRectF at = host::render::rectOf(*t);
+                    SceneObject* plate = nullptr;
+                    for (const auto& p : root->children()) {
+                        if (p == t) break;
+                        if (p->image() && !p->label() && p->children().empty() && !isPanel(*p) &&
+                            host::render::rectOf(*p).contains(at))
+                            plate = p.get();
+                    }
+                    if (plate) found.push_back({t.get(), plate});
+                }
+            if (found.empty()) return;
+            // Toasts that stand in one place at the default size are alternatives, never shown together.
+            std::map<std::pair<std::size_t, std::size_t>, bool> apart;
+            for (std::size_t i = 0; i < found.size(); ++i)
+                for (std::size_t j = i + 1; j < found.size(); ++j)
+                    apart[{i, j}] =
+                        !host::render::rectOf(*found[i].plate).intersects(host::render::rectOf(*found[j].plate));
+            for (const Toast& t : found) {
+                t.text->setActive(true), t.plate->setActive(true);
+                // The longest words the app puts there: the gift toast's is filled in by its component.
+                if (t.text->label()->text().empty())
+                    t.text->label()->setText("Gift: the Explorer skin was saved to your gallery");
+            }
+            host::render::SceneRenderer renderer(e);
+            renderer.renderImage(1080, 1920);
+            const std::string where = "scene " + std::to_string(index) + ": ";
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                const Toast& t = found[i];
+                ++toasts;
+                const QRectF plate = host::render::rectOf(*t.plate), box = host::render::rectOf(*t.text);
+                const auto fit = renderer.fitOf(*t.text->label());
+                EXPECT_TRUE(fit.fits) << where << t.text->path();
+                EXPECT_TRUE(fit.scale > 1.99 || fit.wordTooLong) << where << t.text->path() << " at " << fit.scale;
+                EXPECT_LE(fit.height, box.height() + 0.5) << where << t.text->path();
+                EXPECT_TRUE(plate.contains(box)) << where << t.plate->path() << " holds " << t.text->path();
+                EXPECT_LE(plate.bottom(), reachable) << where << t.plate->path();
+                for (std::size_t j = i + 1; j < found.size(); ++j) {
+                    if (!apart[{i, j}]) continue;
+                    EXPECT_FALSE(plate.intersects(host::render::rectOf(*found[j].plate)))
+                        << where << t.plate->path() << " and " << found[j].plate->path();
+                }
+            }
+            // The engine's notice, with the longest words the app gives it: the share's.
+            e.showNotice(
+                "Link copied:\n\u2068https://play.google.com/store/apps/details?id=app.brevox.addons\u2069\n"
+                "Paste it wherever you want to share it.");
+            renderer.renderImage(1080, 1920);
+            const QRectF notice = renderer.noticeBox();
+            bool seen = false;
+            for (const auto& c : renderer.contrast())
+                if (c.object && !c.object->parent() && c.object->name() == "Notice") {
+                    seen = true;
+                    const auto fit = renderer.fitOf(*c.object->label());
+                    EXPECT_TRUE(fit.fits) << where << "the notice";
+                    EXPECT_TRUE(fit.scale > 1.99 || fit.wordTooLong) << where << "the notice at " << fit.scale;
+                    EXPECT_LE(fit.height, notice.height()) << where << "the notice";
+                    // Its plate holds the lines the text takes at 200% across it, margins kept.
+                    EXPECT_LE(renderer.extentAt(*c.object->label(), notice.width() - 72, 2).height,
+                              notice.height() - 32 + 0.5)
+                        << where << "the notice's plate";
+                }
+            EXPECT_TRUE(seen) << where << "the notice is drawn";
+            EXPECT_LE(notice.bottom(), reachable);
+            EXPECT_GE(notice.top(), 0);
+        },
+        2);
+    std::printf("at 200%%: %d toasts shown together\n", toasts);
+    EXPECT_GE(toasts, 3);
+}
+
+// Every dialog of every scene at 200%, opened as the user opens it: its buttons are in view above the
+// banner (the first of them at least, where they cannot all show at once), and its dim backdrop covers
+// the whole screen however far the screen is scrolled.
+TEST(Readability, AtTwiceTheTextSizeADialogOpensWithItsButtonsInViewAndKeepsItsBackdrop) {
+    host::render::ensureGuiApplication();
+    const double reachable = host::AdOverlay::bannerRect().top();
+    int dialogs = 0, scrolled = 0;
+    testing_support::forEveryShippedScene(
+        [&](int index, engine::Engine& e) {
+            engine::Scene& scene = *e.scene();
+            host::render::SceneRenderer renderer(e);
+            for (const engine::DialogLayer& d : scene.dialogs()) {
+                Screen screen{d.layer->path(), {}};
+                if (!d.owners.empty()) screen.shown.push_back(d.owners.front());
+                screen.shown.push_back(d.layer);
+                show(scene, screen);
+                // Words a component fills in (an outcome's) at their longest.
+                std::function<void(SceneObject&)> fill = [&](SceneObject& o) {
+                    if (TextLabel* l = o.label(); l && l->text().empty())
+                        l->setText(
+                            "The pack file is damaged: its entries disagree with its directory, and nothing "
+                            "was imported. Ask its maker for a new copy, then open it again.");
+                    for (const auto& c : o.children()) fill(*c);
+                };
+                fill(*d.layer);
+                engine::InputRouter input(e, [&](const TextLabel& l) { return renderer.textHeight(l); });
+                input.setLayOut([&] { renderer.layOutTexts(); });
+                input.observe();  // the dialog opens
+                renderer.renderImage(1080, 1920);
+                ++dialogs;
+                const std::string where = "scene " + std::to_string(index) + ", " + d.layer->path() + ": ";
+                std::vector<QRectF> buttons;
+                host::render::forEachShown(scene, [&](SceneObject& o, const QRectF& r) {
+                    if (o.button() && holds(d.layer, &o)) buttons.push_back(r);
+                });
+                ASSERT_FALSE(buttons.empty()) << where;
+                double top = buttons.front().top(), bottom = buttons.front().bottom();
+                for (const QRectF& r : buttons) top = std::min(top, r.top()), bottom = std::max(bottom, r.bottom());
+                const bool allFit = bottom - top <= reachable - 2 * 48;
+                for (const QRectF& r : buttons) {
+                    if (!allFit && r != buttons.front()) continue;
+                    EXPECT_GE(r.top(), -1) << where << "a button above the screen when it opens";
+                    EXPECT_LE(r.bottom(), reachable + 1) << where << "a button under the banner when it opens";
+                }
+                SceneObject* page = engine::screenOf(*d.layer);
+                // A dialog as large as the screen dims it with its own fill (a card's backdrop is
+                // another picture).
+                if (!d.layer->image() || !page || !isPanel(*d.layer)) continue;
+                for (double at : {0.0, double(page->scrollRange)}) {
+                    page->scrolled = float(at);
+                    scrolled += at > 0;
+                    EXPECT_TRUE(host::render::rectOf(*d.layer).contains(QRectF(0, 0, 1080, 1920)))
+                        << where << "the backdrop leaves part of the screen, scrolled by " << at;
+                }
+                page->scrolled = 0;
+            }
+        },
+        2);
+    std::printf("at 200%%: %d dialogs opened, %d of them scrolled to their end\n", dialogs, scrolled);
+    EXPECT_GE(dialogs, 5);
+}
+
 }  // namespace

@@ -14,11 +14,13 @@ using testing_support::EngineTest;
 namespace {
 
 // Each character is half the text's size wide; a line is the text's size high.
-engine::TextExtent measure(const TextLabel& l, double width, double scale) {
-    const double size = l.fontSize * scale, across = double(l.text().size()) * size / 2;
-    const double lines = l.wrap && across > width ? std::ceil(across / width) : 1;
-    return {lines * size, std::min(across, width)};
-}
+struct Arithmetic final : engine::TextMeasure {
+    engine::TextExtent extentAt(const TextLabel& l, double width, double scale) override {
+        const double size = l.fontSize * scale, across = double(l.text().size()) * size / 2;
+        const double lines = l.wrap && across > width ? std::ceil(across / width) : 1;
+        return {lines * size, std::min(across, width)};
+    }
+};
 
 class TextRoomTest : public EngineTest {
 protected:
@@ -34,6 +36,7 @@ protected:
             *eng->scene()->find(path.find('/') == std::string::npos ? "Canvas/Screen/" + path : path));
     }
     engine::TextRoom room;
+    Arithmetic measure;
 };
 
 // A text of 20 characters at size 50: 500 units across at 1, 1000 at 2.
@@ -75,6 +78,26 @@ TEST_F(TextRoomTest, ButtonsOfOneSizeSideBySideGrowToTheTallestWithWhatFillsThem
     EXPECT_DOUBLE_EQ(at("Left").height, 300) << "the row stays one size";
     EXPECT_DOUBLE_EQ(at("Canvas/Screen/Left/Label").height, 300) << "with the label that fills it";
     EXPECT_DOUBLE_EQ(at("Left").top(), at("Right").top());
+}
+
+// Links in two rows of one size, the second under the first (the policy's): the rows stay one grid.
+// A single button under a row is no grid and keeps its own height.
+TEST_F(TextRoomTest, RowsOfButtonsOfOneSizeOneUnderTheOtherGrowAsOneGrid) {
+    auto link = [](const char* name, int x, int y, const char* text) {
+        return R"({"name": ")" + std::string(name) + R"(", "position": [)" + std::to_string(x) + ", " +
+               std::to_string(y) + R"(], "size": [300, 100], "button": {}, "image": {}, "children": [
+          {"name": "Label", "size": [300, 100], "label": {"text": ")" +
+               text + R"(", "size": 40, "wrap": true, "color": "#000000"}}]})";
+    };
+    build(link("A", -320, 0, "Google") + "," + link("B", 0, 0, "Twenty characters...") + "," +
+          link("C", 320, 0, "AdMob") + "," + link("D", -160, -110, "Velto") + "," + link("E", 160, -110, "Other") +
+          "," + link("Alone", 0, -400, "Back"));
+    arrange(2);
+    // B's text: 800 across 300, three lines of 80.
+    EXPECT_DOUBLE_EQ(at("B").height, 240);
+    for (const char* name : {"A", "C", "D", "E"}) EXPECT_DOUBLE_EQ(at(name).height, 240) << name;
+    EXPECT_GE(at("D").top(), at("B").bottom()) << "the second row moves down under the first";
+    EXPECT_DOUBLE_EQ(at("Alone").height, 100);
 }
 
 TEST_F(TextRoomTest, APlateNarrowerThanItsTextsBoxWidensWithTheLinesAndGrowsDownWithThem) {

@@ -216,6 +216,19 @@ TEST_F(WindowInputTest, APageTallerThanTheScreenScrollsByDragWheelAndFocusWithin
     frames(1);
     EXPECT_EQ(DragProbe::starts, 1);
     EXPECT_EQ(p->scrolled, 0);
+    // The wheel over it, Page Down and End move the page, so that what lies below the list is in
+    // reach; Home goes back to the top.
+    router->wheel({540, 960 + 300}, 100);
+    frames(1);
+    EXPECT_EQ(DragProbe::starts, 1);
+    EXPECT_EQ(p->scrolled, 100);
+    router->page(true);
+    EXPECT_EQ(p->scrolled, 400);
+    router->toEnd(false);
+    EXPECT_EQ(p->scrolled, 0);
+    router->toEnd(true);
+    EXPECT_EQ(p->scrolled, 400);
+    router->toEnd(false);
 
     // The low button, under the banner, comes into view when it takes the focus.
     const SceneObject* low = eng->scene()->find("Canvas/Page/Low");

@@ -239,8 +239,7 @@ void SceneRenderer::layOutTexts() {
     // At a larger system text scale, boxes grow to hold their texts (nothing moves at 1).
     const engine::Scene* scene = m_engine.scene();
     if (const double textScale = std::clamp<double>(m_engine.config().textScale, 1, 2); scene && textScale > 1)
-        m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight,
-                       [this](const TextLabel& l, double width, double s) { return extentAt(l, width, s); });
+        m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight, *this);
 }
 
 // The app's notice, as a phone shows a toast: low over the screen, above the banner.
@@ -250,11 +249,18 @@ void SceneRenderer::drawNotice(QPainter& p, const std::string& text) {
     if (label.text() != text) label.setText(text);
     label.fontSize = 40;
     label.setColor(Color{1, 1, 1, 1});
-    const QRectF box(70, 1440, kRefWidth - 140, 190);
+    // At a larger text scale the plate grows up from its bottom to hold the text at that scale; it is
+    // opaque, so that nothing of the screen beneath shows through the words.
+    constexpr double kBottom = 1630, kMargin = 16, kSide = 36;
+    const double scale = std::clamp<double>(m_engine.config().textScale, 1, 2);
+    const double lines = extentAt(label, kRefWidth - 140 - 2 * kSide, scale).height;
+    const double height = std::clamp(lines + 2 * kMargin, 190.0, kBottom - 60);
+    const QRectF box(70, kBottom - height, kRefWidth - 140, height);
+    m_noticeBox = box;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x20, 0x20, 0x20, 0xE6));
+    p.setBrush(QColor(0x20, 0x20, 0x20));
     p.drawRoundedRect(box, 36, 36);
-    drawText(p, label, box.adjusted(36, 16, -36, -16));
+    drawText(p, label, box.adjusted(kSide, kMargin, -kSide, -kMargin));
 }
 
 void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, const SceneObject*) {
@@ -443,6 +449,64 @@ const QImage& SceneRenderer::prepared(const std::string& path, const QImage& sou
     return m_prepared.emplace(key, std::move(img)).first->second;
 }
 
+// The one shaper of a label's text: its lines across `width` at `scale` times its size, with the
+// direction and alignment it is drawn with. Measuring (the text layout's room) and drawing take the
+// same shaped lines, kept while the label, the width and the scale stay the same.
+std::shared_ptr<const SceneRenderer::Shaped> SceneRenderer::shaped(const TextLabel& label, double width, double scale) {
+    if (m_shaped.size() > 4096) m_shaped.clear();
+    const bool mirrored = label.object() && label.object()->laysOutRightToLeft();
+    std::shared_ptr<const Shaped>& slot = m_shaped[{&label, width, scale}];
+    if (slot && slot->revision == label.revision() && slot->text == label.text() && slot->fontSize == label.fontSize &&
+        slot->wrap == label.wrap && slot->bold == label.bold && slot->align == label.align &&
+        slot->mirrored == mirrored)
+        return slot;
+    auto out = std::make_shared<Shaped>();
+    out->revision = label.revision(), out->text = label.text(), out->fontSize = label.fontSize;
+    out->wrap = label.wrap, out->bold = label.bold, out->align = label.align, out->mirrored = mirrored;
+    if (hasArabic(label.text())) loadArabicFonts();
+    QFont font = labelFont(label.bold);
+    QList<QTextLayout::FormatRange> runs;
+    const QString text = plainText(label.text(), runs, font);
+    // A right-to-left layout swaps left and right for texts that read from right to left; a text in a
+    // left-to-right script keeps its own start, as a phone does.
+    // In a right-to-left layout a text that holds Arabic reads from right to left as a whole, even when it
+    // starts with a name in Latin letters.
+    const bool rightToLeft = mirrored ? hasArabic(label.text()) : text.isRightToLeft();
+    TextAlign align = label.align;
+    if (mirrored && rightToLeft)
+        align = align == TextAlign::Left ? TextAlign::Right : align == TextAlign::Right ? TextAlign::Left : align;
+    QTextOption opt;
+    opt.setWrapMode(label.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const Qt::Alignment h = align == TextAlign::Left    ? Qt::AlignLeft
+                            : align == TextAlign::Right ? Qt::AlignRight
+                                                        : Qt::AlignHCenter;
+    opt.setAlignment(h | Qt::AlignAbsolute);
+    opt.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    font.setPixelSize(std::max(1, int(std::lround(label.fontSize * scale))));
+    out->layout = std::make_shared<QTextLayout>(text, font);
+    out->layout->setTextOption(opt);
+    for (auto& r : runs) {
+        QFont bf = font;
+        bf.setBold(true);
+        r.format.setFont(bf);
+    }
+    out->layout->setFormats(runs);
+    out->layout->setCacheEnabled(true);
+    out->layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = out->layout->createLine(); line.isValid(); line = out->layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        out->widest = std::max(out->widest, line.naturalTextWidth());
+        out->broken = out->broken || breaksAWord(text, line);
+    }
+    out->layout->endLayout();
+    out->height = y;
+    slot = std::move(out);
+    return slot;
+}
+
 SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, double width, double maxHeight) {
     TextEntry& e = m_text[&label];
     e.usedAt = m_drawCount;
@@ -454,7 +518,6 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
     e.revision = label.revision();
     e.text = label.text();
     e.lines.clear();
-    if (hasArabic(e.text)) loadArabicFonts();
     e.fontSize = label.fontSize;
     e.width = width;
     e.maxHeight = maxHeight;
@@ -463,60 +526,21 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
     e.align = label.align;
     e.mirrored = mirrored;
 
-    QFont font = labelFont(label.bold);
-    QList<QTextLayout::FormatRange> boldRuns;
-    const QString text = plainText(label.text(), boldRuns, font);
-    // A right-to-left layout swaps left and right for texts that read from right to left; a text in a
-    // left-to-right script keeps its own start, as a phone does.
-    // In a right-to-left layout a text that holds Arabic reads from right to left as a whole, even when it
-    // starts with a name in Latin letters.
-    const bool rightToLeft = mirrored ? hasArabic(e.text) : text.isRightToLeft();
-    TextAlign align = label.align;
-    if (mirrored && rightToLeft)
-        align = align == TextAlign::Left ? TextAlign::Right : align == TextAlign::Right ? TextAlign::Left : align;
-    QTextOption opt;
-    opt.setWrapMode(label.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    const Qt::Alignment h = align == TextAlign::Left    ? Qt::AlignLeft
-                            : align == TextAlign::Right ? Qt::AlignRight
-                                                        : Qt::AlignHCenter;
-    opt.setAlignment(h | Qt::AlignAbsolute);
-    opt.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-
     // The system's text scale makes every text larger, up to twice its size, as far as its rect
     // allows: a text longer in one language than in another, or enlarged past its room, is made
     // smaller until it fits, down to half its default size. A text that scrolls keeps the whole scale.
     const double textScale = std::clamp<double>(m_engine.config().textScale, 1, 2);
     e.wordTooLong = false;
     for (double scale = textScale;; scale = scale > 1 && scale * 0.9 < 1 ? 1 : scale * 0.9) {
-        font.setPixelSize(std::max(1, int(std::lround(label.fontSize * scale))));
-        e.layout = std::make_unique<QTextLayout>(text, font);
-        e.layout->setTextOption(opt);
-        QList<QTextLayout::FormatRange> runs = boldRuns;
-        for (auto& r : runs) {
-            QFont bf = font;
-            bf.setBold(true);
-            r.format.setFont(bf);
-        }
-        e.layout->setFormats(runs);
-        e.layout->setCacheEnabled(true);
-        e.layout->beginLayout();
-        double y = 0, widest = 0;
-        bool broken = false;
-        for (QTextLine line = e.layout->createLine(); line.isValid(); line = e.layout->createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            widest = std::max(widest, line.naturalTextWidth());
-            broken = broken || breaksAWord(text, line);
-        }
-        e.layout->endLayout();
-        e.height = y;
-        e.widest = widest;
+        const std::shared_ptr<const Shaped> lines = shaped(label, width, scale);
+        e.layout = lines->layout;
+        e.height = lines->height;
+        e.widest = lines->widest;
         e.scale = scale;
         // Enlarged, a word too long for its line takes a smaller step rather than being cut in two.
-        const bool across = widest <= width + 0.5 && (!broken || scale <= 1);
-        e.wordTooLong = e.wordTooLong || (broken && scale > 1);
-        e.fits = (maxHeight <= 0 || y <= maxHeight + 0.5) && across;
+        const bool across = lines->widest <= width + 0.5 && (!lines->broken || scale <= 1);
+        e.wordTooLong = e.wordTooLong || (lines->broken && scale > 1);
+        e.fits = (maxHeight <= 0 || lines->height <= maxHeight + 0.5) && across;
         // A scrolling text only has to fit across.
         if (e.fits || scale < 0.55 || (maxHeight <= 0 && across)) break;
     }
@@ -524,46 +548,12 @@ SceneRenderer::TextEntry& SceneRenderer::layoutFor(const TextLabel& label, doubl
 }
 
 engine::TextExtent SceneRenderer::extentAt(const TextLabel& label, double width, double scale) {
-    if (m_measured.size() > 4096) m_measured.clear();
-    Measured& m = m_measured[{&label, scale}];
-    if (m.revision == label.revision() && m.text == label.text() && m.fontSize == label.fontSize && m.width == width &&
-        m.scale == scale && m.wrap == label.wrap && m.bold == label.bold && m.height > 0)
-        return {m.height, m.widest};
-    m = {label.revision(), label.text(), label.fontSize, width, scale, label.wrap, label.bold, 0, 0};
-    QFont font = labelFont(label.bold);
-    QList<QTextLayout::FormatRange> boldRuns;
-    const QString text = plainText(label.text(), boldRuns, font);
-    if (hasArabic(label.text())) loadArabicFonts();
-    QTextOption opt;
-    opt.setWrapMode(label.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    // The same steps down as the drawing takes, so that a box grown for a step holds that step.
+    // The same steps down as the drawing takes, over the same shaped lines, so that a box grown for a
+    // step holds exactly the lines drawn at that step.
     for (double s = scale;; s = s > 1 && s * 0.9 < 1 ? 1 : s * 0.9) {
-        font.setPixelSize(std::max(1, int(std::lround(label.fontSize * s))));
-        QTextLayout layout(text, font);
-        layout.setTextOption(opt);
-        QList<QTextLayout::FormatRange> runs = boldRuns;
-        for (auto& r : runs) {
-            QFont bf = font;
-            bf.setBold(true);
-            r.format.setFont(bf);
-        }
-        layout.setFormats(runs);
-        layout.beginLayout();
-        double y = 0, widest = 0;
-        bool broken = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            widest = std::max(widest, line.naturalTextWidth());
-            broken = broken || breaksAWord(text, line);
-        }
-        layout.endLayout();
-        m.height = y;
-        m.widest = widest;
-        if ((widest <= width + 0.5 && !broken) || s <= 1) break;
+        const std::shared_ptr<const Shaped> lines = shaped(label, width, s);
+        if ((lines->widest <= width + 0.5 && !lines->broken) || s <= 1) return {lines->height, lines->widest};
     }
-    return {m.height, m.widest};
 }
 
 SceneRenderer::TextFit SceneRenderer::fitOf(const TextLabel& label) const {

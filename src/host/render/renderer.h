@@ -24,7 +24,7 @@ namespace host::render {
 // looks. The window redraws only when it changes.
 std::uint64_t drawnState(const engine::Scene& scene);
 
-class SceneRenderer {
+class SceneRenderer final : public engine::TextMeasure {
 public:
     explicit SceneRenderer(engine::Engine& engine);
     ~SceneRenderer();
@@ -80,21 +80,27 @@ public:
 
     // The height and widest line a label's text takes across `width` at `scale` times its size, or at
     // the largest of the smaller steps the renderer tries whose lines fit across.
-    engine::TextExtent extentAt(const TextLabel& label, double width, double scale);
+    engine::TextExtent extentAt(const TextLabel& label, double width, double scale) override;
+    // Where the engine's notice was last drawn (its plate), or an empty rect.
+    QRectF noticeBox() const { return m_noticeBox; }
     // The step of the system text scale the screen holding `o` was given room for in the last frame.
     double roomScaleOf(const SceneObject& o) const { return m_room.scaleOf(o); }
 
 private:
     engine::TextRoom m_room;
-    struct Measured {
+    // A label's text shaped across a width at one scale, shared by measuring and drawing.
+    struct Shaped {
         std::uint64_t revision = 0;
         std::string text;
         float fontSize = 0;
-        double width = 0, scale = 0;
-        bool wrap = false, bold = false;
+        bool wrap = false, bold = false, mirrored = false;
+        TextAlign align = TextAlign::Center;
+        std::shared_ptr<QTextLayout> layout;
         double height = 0, widest = 0;
+        bool broken = false;  // a line ends inside a word
     };
-    std::map<std::pair<const TextLabel*, double>, Measured> m_measured;
+    std::map<std::tuple<const TextLabel*, double, double>, std::shared_ptr<const Shaped>> m_shaped;
+    std::shared_ptr<const Shaped> shaped(const TextLabel& label, double width, double scale);
     struct TextEntry {
         std::uint64_t revision = 0;
         std::string text;
@@ -103,7 +109,7 @@ private:
         double maxHeight = 0;  // the rect's height the text is made to fit; 0 for none
         bool wrap = false, bold = false, mirrored = false;
         TextAlign align = TextAlign::Center;
-        std::unique_ptr<QTextLayout> layout;
+        std::shared_ptr<QTextLayout> layout;  // the shaped lines drawn, shared with measuring
         double height = 0;
         double widest = 0;  // its widest line
         double scale = 1;   // the size drawn, relative to the label's own
@@ -167,6 +173,7 @@ private:
     std::unordered_map<const TextLabel*, PlateChoice> m_plates;
     std::uint64_t m_drawCount = 0;
     std::unique_ptr<SceneObject> m_noticeLabel;
+    QRectF m_noticeBox;
     std::vector<TextContrast> m_contrast;  // carries the label the notice is drawn with
 };
 

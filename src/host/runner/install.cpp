@@ -1,8 +1,16 @@
 // `brevox --headless --install FILE`: one pack file into the game folder, the way the app takes a
 // file in and hands it over, without the app: no scene, no ad stand-in, no frame. The file goes
 // through the intake every other route uses and through the content opener's direct route.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "cli.h"
 #include "engine/local_incoming.h"
@@ -38,6 +46,49 @@ class ErrorsToStderr final : public Log {
 public:
     void info(std::string_view) override {}
     void error(std::string_view line) override { std::cerr << printable(std::string(line)) << std::endl; }
+};
+
+// Ctrl-C stops the import with the game folder as it was.
+std::atomic<bool>* g_cancel = nullptr;
+extern "C" void stopImport(int) {
+    if (g_cancel) g_cancel->store(true);
+}
+
+// "importing: 412.0 MiB of 1.3 GiB" on the terminal, redrawn in place while the import runs; nothing
+// when the output goes to a pipe or a file.
+class TerminalProgress {
+public:
+    explicit TerminalProgress(const packs::Progress& p) : m_progress(p) {
+        if (!::isatty(STDOUT_FILENO) || !::isatty(STDERR_FILENO)) return;
+        m_thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Only an import that lasts more than a moment shows its progress.
+            while (!m_wake.wait_for(lock, std::chrono::milliseconds(m_shown ? 200 : 500), [this] { return m_done; })) {
+                const std::uint64_t total = m_progress.total, done = m_progress.done;
+                if (total == 0) continue;
+                std::cerr << "\r\x1b[Kimporting: " << packs::sizeText(done) << " of " << packs::sizeText(total)
+                          << " (Ctrl-C stops it and changes nothing)" << std::flush;
+                m_shown = true;
+            }
+            if (m_shown) std::cerr << "\r\x1b[K" << std::flush;
+        });
+    }
+    ~TerminalProgress() {
+        if (!m_thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    const packs::Progress& m_progress;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false, m_shown = false;
+    std::thread m_thread;
 };
 
 }  // namespace
@@ -89,8 +140,21 @@ int runInstall(const CommonOptions& options) {
         // The direct route runs on this thread; nothing is posted anywhere.
         standins::ContentOpener opener(
             storage, game.folder, log, [](std::function<void()>) {}, packs::Limits{}, game.label);
+        // The current Windows build keeps worlds with the player who played last.
+        if (game.worldsFolder != game.folder) opener.setGame(game.folder, game.label, game.worldsFolder);
         opener.waitIdle();  // what an import killed earlier left is finished or undone first
-        packs::FileOutcome out = opener.importNow(file.path);
+        g_cancel = &opener.cancelFlag();
+        struct sigaction sa {};
+        sa.sa_handler = stopImport;
+        struct sigaction before {};
+        ::sigaction(SIGINT, &sa, &before);
+        packs::FileOutcome out;
+        {
+            TerminalProgress shown(opener.progress());
+            out = opener.importNow(file.path);
+        }
+        ::sigaction(SIGINT, &before, nullptr);
+        g_cancel = nullptr;
         if (!out.anyInGame()) {
             std::error_code ec;
             std::filesystem::remove(file.path, ec);  // a refused file is not kept
@@ -114,6 +178,10 @@ int runInstall(const CommonOptions& options) {
         if (out.worldsLeft)
             std::cout << name << ": worlds left: " << printable(packs::worldsLeftWords(out.worldsLeft, language))
                       << std::endl;
+        if (out.gameRunning && out.changedGame())
+            std::cout << name << ": game running: " << packs::wordsFor(language).afterRestart << std::endl;
+        // The app's own copy could not be read: nothing is known of the file, as when it cannot be read.
+        if (out.refusal.why == packs::Why::CopyUnreadable) return 2;
         return out.ok() ? 0 : 1;
     } catch (const std::exception& ex) {
         std::cerr << printable(ex.what()) << std::endl;

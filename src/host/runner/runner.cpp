@@ -735,8 +735,8 @@ void Runner::checkArgs(const Command& c) {
     } else if (v == "key") {
         const std::string& k = c.args[0].text;
         if (k != "back" && k != "tab" && k != "shift-tab" && k != "enter" && k != "escape" && k != "page-down" &&
-            k != "page-up")
-            throw Malformed("the keys are back, escape, tab, shift-tab, enter, page-down and page-up");
+            k != "page-up" && k != "end" && k != "home")
+            throw Malformed("the keys are back, escape, tab, shift-tab, enter, page-down, page-up, end and home");
     } else if (v == "swipe") {
         number(c, 1);
     } else if (v == "place" || v == "expect-position") {

@@ -1,5 +1,6 @@
 #include "content_opener.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -15,6 +16,12 @@ bool inside(const fs::path& child, const fs::path& folder) {
         if (c == child.end() || *c != *f) return false;
     }
     return c != child.end();
+}
+
+bool isWorldFile(const std::string& path) {
+    std::string ending = fs::path(path).extension().string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".mcworld";
 }
 
 // One key for a path however it is spelt ("a//b", "a/./b").
@@ -33,6 +40,8 @@ std::uint64_t HandoverBoard::begin(const std::string& path) {
     r.serial = ++m_serial;
     r.done = false;
     r.outcome = {};
+    r.game = isWorldFile(path) && !m_worlds.empty() ? m_worlds : m_game;
+    r.label = m_label;
     if (m_changed) m_changed();
     return r.serial;
 }
@@ -53,8 +62,8 @@ Handover HandoverBoard::latest(const std::string& path) const {
     h.state = it->second.done ? Handover::State::Done : Handover::State::Pending;
     h.serial = it->second.serial;
     if (it->second.done) h.outcome = it->second.outcome;
-    h.gameFolder = m_game;
-    h.gameLabel = m_label;
+    h.gameFolder = it->second.game;
+    h.gameLabel = it->second.label;
     return h;
 }
 
@@ -70,19 +79,56 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
       m_limits(limits) {
     // What an import killed with the app left behind is finished or removed before anything else,
     // so the game does not find a pair at two versions until the next import.
+    recoverLater(m_game);
+}
+
+ContentOpener::~ContentOpener() {
+    m_stopping = true;
+    m_cancel = true;  // an import under way stops with nothing changed; those not begun are dropped
+}
+
+void ContentOpener::run(std::function<void()> job) {
     ++m_outstanding;
-    m_worker.post([this] {
-        auto lines = packs::Importer(m_game).recover();
+    m_worker.post([this, job = std::move(job)] {
+        job();
+        --m_outstanding;
+        if (!m_stopping) m_cancel = false;  // a Cancel stops the import it was pressed for, not the next one
+    });
+}
+
+void ContentOpener::recoverLater(const std::string& game) {
+    run([this, game] {
+        auto lines = packs::Importer(game).recover();
         if (!lines.empty())
             m_post([log = &m_log, lines = std::move(lines)] {
                 for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
             });
-        --m_outstanding;
     });
 }
 
-ContentOpener::~ContentOpener() {
-    m_cancel = true;  // an import under way stops with nothing changed; those not begun are dropped
+void ContentOpener::look(std::function<std::function<void()>()> task) {
+    run([this, task = std::move(task)] {
+        if (auto then = task()) m_post(std::move(then));
+    });
+}
+
+std::string ContentOpener::folderFor(const std::string& path) const {
+    return isWorldFile(path) && !m_worlds.empty() ? m_worlds : m_game;
+}
+
+void ContentOpener::setGame(std::string folder, std::string label, std::string worlds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_game = std::move(folder);
+    m_label = std::move(label);
+    m_worlds = worlds == m_game ? std::string() : std::move(worlds);
+    m_board->setGame(m_game, m_label, m_worlds);
+    // What an import killed earlier left in that folder is seen to before the first import there.
+    recoverLater(m_game);
+}
+
+void ContentOpener::cancel() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_worker.idle() || m_direct) m_cancel = true;
 }
 
 void ContentOpener::setLimits(const packs::Limits& limits) {
@@ -128,8 +174,17 @@ packs::FileOutcome ContentOpener::importNow(const std::string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);
         limits = m_limits;
     }
-    packs::Importer importer(m_game, limits);
-    packs::FileOutcome o = importer.importFile(real, fs::path(path).filename().string());
+    packs::Importer importer(folderFor(path), limits);
+    importer.setGameRunning(packs::runningGame());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_direct = true;
+    }
+    packs::FileOutcome o = importer.importFile(real, fs::path(path).filename().string(), &m_cancel, m_progress.get());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_direct = false;
+    }
     log(o);
     return o;
 }
@@ -147,28 +202,25 @@ void ContentOpener::open(const std::string& path) {
     }
     const std::uint64_t serial = m_board->begin(path);
     packs::Limits limits;
+    std::string game;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         limits = m_limits;
+        game = folderFor(path);
     }
-    ++m_outstanding;
-    m_worker.post([this, path, real, name, serial, limits] {
-        packs::Importer importer(m_game, limits);
-        auto outcome = std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel));
+    run([this, path, real, name, serial, limits, game] {
+        packs::Importer importer(game, limits);
+        // Looked at as the import starts: the game may have been started or closed since the tap.
+        importer.setGameRunning(packs::runningGame());
+        m_progress->done = 0;
+        m_progress->total = 0;
+        auto outcome =
+            std::make_shared<packs::FileOutcome>(importer.importFile(real, name, &m_cancel, m_progress.get()));
         // Back on the main thread: the log and the board belong to it.
         m_post([log = &m_log, board = m_board, path, serial, outcome] {
             logOutcome(*log, *outcome);
             board->finish(path, serial, std::move(*outcome));
         });
-        --m_outstanding;
-    });
-}
-
-void ContentOpener::look(std::function<std::function<void()>()> task) {
-    ++m_outstanding;
-    m_worker.post([this, task = std::move(task)] {
-        if (auto then = task()) m_post(std::move(then));
-        --m_outstanding;
     });
 }
 

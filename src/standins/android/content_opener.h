@@ -31,6 +31,12 @@ public:
     std::uint64_t begin(const std::string& path);  // Pending; returns its serial
     void finish(const std::string& path, std::uint64_t serial, packs::FileOutcome outcome);
     Handover latest(const std::string& path) const;
+    // Hand-overs begun from now on go to this game (a world file into `worlds`, when given).
+    void setGame(std::string folder, std::string label, std::string worlds = {}) {
+        m_game = std::move(folder);
+        m_label = std::move(label);
+        m_worlds = std::move(worlds);
+    }
     // Called on the main thread after every change.
     void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
 
@@ -39,9 +45,10 @@ private:
         std::uint64_t serial = 0;
         bool done = false;
         packs::FileOutcome outcome;
+        std::string game, label;  // where it went
     };
     std::map<std::string, Record> m_records;
-    std::string m_game, m_label;
+    std::string m_game, m_label, m_worlds;
     std::uint64_t m_serial = 0;
     std::function<void()> m_changed;
 };
@@ -64,11 +71,7 @@ public:
     // The same, on the calling thread; returns the outcome (logged too).
     packs::FileOutcome importNow(const std::string& path);
 
-    // Runs `task` on the importer's worker, after the imports asked for before it, and the action it
-    // returns (if any) on the main thread: for reading the game folder off the main thread.
-    void look(std::function<std::function<void()>()> task);
-
-    // Blocks until every import started, and every look, has run and posted its outcome.
+    // Blocks until every import started has run and posted its outcome.
     void waitIdle();
 
     // Expires when the opener goes, for those that keep a reference to it.
@@ -77,22 +80,42 @@ public:
     const std::shared_ptr<HandoverBoard>& sharedBoard() const { return m_board; }
     const std::string& gameFolder() const { return m_game; }
     const std::string& gameLabel() const { return m_label; }
+    // Imports asked for from now on go into this game folder (main thread); a world file (.mcworld)
+    // into `worlds` when given (the current Windows build keeps worlds per player).
+    void setGame(std::string folder, std::string label, std::string worlds = {});
     void setLimits(const packs::Limits& limits);
+    // Runs `task` on the importer's worker, after the imports asked for before it, and the action it
+    // returns (if any) on the main thread: for reading the game folder off the main thread.
+    void look(std::function<std::function<void()>()> task);
+    // How far the import under way is (bytes unpacked of the total; both 0 between imports).
+    const packs::Progress& progress() const { return *m_progress; }
+    // Stops the import under way and those waiting, with nothing changed; the next open() runs.
+    void cancel();
+    // The flag cancel() sets, for a signal handler (setting an atomic is all it may do).
+    std::atomic<bool>& cancelFlag() { return m_cancel; }
 
 private:
     // The resolved file, or the refusal of the path.
     packs::Refusal checkPath(const std::string& path, std::string& real) const;
     void log(const packs::FileOutcome& outcome);
+    // Runs `job` on the worker, counted as outstanding until it has run.
+    void run(std::function<void()> job);
+    void recoverLater(const std::string& game);
 
-    std::string m_storage, m_game, m_label;
+    std::string m_storage, m_game, m_label, m_worlds;
+    // The game folder a file goes into: the worlds' for a world file, when they differ.
+    std::string folderFor(const std::string& path) const;
     Log& m_log;
     std::function<void(std::function<void()>)> m_post;
     std::shared_ptr<HandoverBoard> m_board;
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     packs::Limits m_limits;
 
-    std::mutex m_mutex;  // m_limits
+    std::mutex m_mutex;     // m_game, m_label, m_worlds, m_limits, m_direct
+    bool m_direct = false;  // importNow runs
+    std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_cancel{false};
+    std::shared_ptr<packs::Progress> m_progress = std::make_shared<packs::Progress>();
     std::atomic<int> m_outstanding{0};  // imports asked for and not yet run
     SerialWorker m_worker;              // last: it goes first, while what its tasks use is still there
 };

@@ -59,16 +59,17 @@ bool holds(const std::string& game, const std::vector<NamedPack>& wanted) {
 class DesktopHandovers final : public Handovers {
 public:
     // The board is plain data, kept alive here even after the opener has gone.
-    DesktopHandovers(std::shared_ptr<HandoverBoard> board, ContentOpener& opener)
+    DesktopHandovers(std::shared_ptr<HandoverBoard> board, ContentOpener& opener, std::string dataDir, bool choosable)
         : m_board(std::move(board)),
-          m_game(opener.gameFolder()),
-          m_label(opener.gameLabel()),
           m_opener(&opener),
-          m_openerAlive(opener.alive()) {
+          m_alive(opener.alive()),
+          m_data(std::move(dataDir)),
+          m_choosable(choosable),
+          m_game(opener.gameFolder()),
+          m_label(opener.gameLabel()) {
         m_board->onChange([this] {
             // An import began or ended: what was looked up before may be wrong now.
-            m_looks->clear();
-            ++m_generation;
+            forgetLooks();
             changed();
         });
     }
@@ -82,6 +83,31 @@ public:
         t.running = !packs::runningGame().empty();
         return t;
     }
+    std::vector<GameTarget> games() const override {
+        std::vector<GameTarget> r;
+        if (!m_choosable) return r;
+        for (const packs::GameFound& g : packs::findGames(packs::GameEnvironment::ofThisProcess()))
+            r.push_back({true, g.label, g.folder, false});
+        return r;
+    }
+    std::string useGame(const std::string& folder) override {
+        if (!m_choosable) return "the game folder was named when the app started";
+        if (std::string why = packs::keepGameFolder(m_data, folder); !why.empty()) return why;
+        use(packs::gameFolderInUse(m_data, "", packs::GameEnvironment::ofThisProcess()));
+        return {};
+    }
+    void usePlayedLast() override {
+        if (!m_choosable) return;
+        packs::forgetGameFolder(m_data);
+        use(packs::gameFolderInUse(m_data, "", packs::GameEnvironment::ofThisProcess()));
+    }
+    std::pair<std::uint64_t, std::uint64_t> progress() const override {
+        if (m_alive.expired()) return {0, 0};
+        return {m_opener->progress().done.load(), m_opener->progress().total.load()};
+    }
+    void cancel() override {
+        if (!m_alive.expired()) m_opener->cancel();
+    }
     // The game folder is read, not the board remembered: a pack the user removed is no longer there,
     // and one imported in an earlier run is. It is read on the importer's worker, never on the main
     // thread (a FIFO or a slow disk in the game folder would freeze the window): the answer is the
@@ -91,7 +117,7 @@ public:
         if (h.state == Handover::State::Pending) return std::nullopt;
         if (h.state == Handover::State::Done && !h.outcome.ok()) return std::nullopt;
         Look& look = (*m_looks)[path];
-        if (!look.asked && !m_openerAlive.expired()) {
+        if (!look.asked && !m_alive.expired()) {
             look.asked = true;
             std::vector<packs::PackItem> items;
             if (h.state == Handover::State::Done) items = h.outcome.packs;
@@ -131,10 +157,24 @@ private:
         bool known = false, asked = false;
     };
     using Looks = std::map<std::string, Look>;
+    void forgetLooks() {
+        m_looks->clear();
+        ++m_generation;
+    }
+    void use(const packs::GameInUse& game) {
+        m_game = game.folder;
+        m_label = game.label;
+        if (!m_alive.expired()) m_opener->setGame(m_game, m_label, game.worldsFolder);
+        forgetLooks();  // they were of the other game's folder
+        changed();
+    }
+
     std::shared_ptr<HandoverBoard> m_board;
-    std::string m_game, m_label;
     ContentOpener* m_opener;
-    std::weak_ptr<const void> m_openerAlive;
+    std::weak_ptr<const void> m_alive;
+    std::string m_data;
+    bool m_choosable;  // the game was not named when the app started (--game-dir, a script's own)
+    std::string m_game, m_label;
     std::shared_ptr<Looks> m_looks = std::make_shared<Looks>();
     std::uint64_t m_generation = 0;
 };
@@ -146,7 +186,9 @@ void installAndroid(engine::Engine& engine, const Options& options) {
     const std::string game = options.gameFolder.empty() ? packs::ownGameFolder(data) : options.gameFolder;
     auto bridge = std::make_unique<DesktopBridge>(engine, options.presenter, game, options.gameLabel);
     ContentOpener& opener = bridge->contentOpener();
-    engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener));
+    if (!options.gameWorldsFolder.empty() && options.gameWorldsFolder != game)
+        opener.setGame(game, options.gameLabel, options.gameWorldsFolder);
+    engine.setHandovers(std::make_unique<DesktopHandovers>(opener.sharedBoard(), opener, data, options.gameChoosable));
     // Headless runs stay deterministic: an import handed over in a frame has posted its outcome
     // before the next frame's queue runs, as asset requests do.
     if (engine.config().deterministicRequests) {
