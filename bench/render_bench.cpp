@@ -5,14 +5,17 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "host/ad_overlay.h"
 #include "host/render/renderer.h"
 #include "host/runner/cli.h"
+#include "host/window_frame.h"
 
 namespace {
 
@@ -192,6 +195,35 @@ void BM_PolicyFrame1080x1920(benchmark::State& st) {
 void BM_EntryFrameWindow540x960(benchmark::State& st) {
     drawFrame(st, "Canvas/Entry", 540, 960);
 }
+
+// A frame as the window draws it at 540x960 points on a display of pixel ratio 2: into an image so
+// that the contrast plates are weighed and laid, then that image onto the window's backing store (a
+// pixmap here). The baseline draws straight onto the backing store, as the window did before, with
+// no text weighed and no plate.
+void BM_EntryWindowFrame540x960At2x(benchmark::State& state) {
+    MainScene& s = scene();
+    s.show("Canvas/Entry");
+    QPixmap window(1080, 1920);
+    window.setDevicePixelRatio(2);
+    const host::AdOverlay noAds;
+    host::WindowFrame frame;
+    for (auto _ : state) {
+        QPainter p(&window);
+        frame.paint(&p, window.size(), *s.renderer, noAds, 0, nullptr);
+    }
+}
+void BM_EntryWindowFrame540x960At2x_Baseline(benchmark::State& state) {
+    MainScene& s = scene();
+    s.show("Canvas/Entry");
+    QPixmap window(1080, 1920);
+    window.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter p(&window);
+        s.renderer->draw(p, QRectF(0, 0, 540, 960));
+    }
+}
+BENCHMARK(BM_EntryWindowFrame540x960At2x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryWindowFrame540x960At2x_Baseline)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MenuFrame1080x1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntryFrame1080x1920)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@ constexpr TextEntry kTexts[] = {
     {"cancel", "إلغاء"},
     {"menu.openpack", "فتح ملف حزمة"},
     {"menu.exit", "خروج"},
+    {"menu.exit.again", "اضغط مرة أخرى للخروج"},
     {"back", "رجوع"},
 
     {"catalogue.title", "اختر إضافة"},
@@ -99,6 +100,15 @@ constexpr TextEntry kTexts[] = {
 
     {"policy.title", "سياسة الخصوصية"},
     {"rate.question", "ما رأيك في التطبيق؟ اضغط على نجمة لتقييمه."},
+    {"ad.test.interstitial", "إعلان تجريبي: بيني"},
+    {"ad.test.rewarded", "إعلان تجريبي: بمكافأة"},
+    {"ad.test.video", "إعلان تجريبي: فيديو"},
+    {"ad.close", "إغلاق"},
+    {"ad.close.notyet", "إغلاق، ليس بعد"},
+    {"ad.close.ready", "يمكنك الإغلاق الآن"},
+    {"ad.skip", "تخطٍّ"},
+    {"ad.skip.ready", "يمكنك التخطي الآن"},
+    {"rate.picked", "محددة"},
     {"rate.star1", "نجمة واحدة"},
     {"rate.star2", "نجمتان"},
     {"rate.star3", "3 نجوم"},
@@ -124,7 +134,8 @@ constexpr TextEntry kTexts[] = {
      "١. «تنزيل»: شاهد فيديو قصيرًا لفتحها.\n٢. «تثبيت»: تُفتح ماينكرافت وتستورد الحزمة.\n٣. في اللعبة، فعّلها من "
      "حزم الموارد في إعدادات العالم."},
     {"install.end",
-     "اضغط «ابدأ» وانتظر حتى يمتلئ الشريط. عندها يصبح اسم الزر «تثبيت»: اضغطه لتعرف ما عليك فعله بعد ذلك."},
+     "اضغط «ابدأ» وانتظر حتى يمتلئ الشريط. ثم اضغط «ماذا أفعل الآن»: ستعرف أين وصلت الإضافة وكيف تثبّتها من صفحتها."},
+    {"install.next", "ماذا أفعل الآن"},
     {"setup.title", "إعداد اللعبة"},
     {"setup.hint",
      "اعرف حالة كل حزمة من حزمك: مقفلة أو منزّلة أو موجودة في ماينكرافت. اضغط «ابدأ»، وعندما يمتلئ الشريط "
@@ -132,10 +143,12 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "تحقّق من إعداد اللعبة"},
     {"setup.button", "عرض حزمي"},
     {"setup.game.change", "استخدم اللعبة التالية"},
+    {"setup.game.choose", "اختر مجلد اللعبة"},
+    {"setup.game.notfolder", "هذا المجلد ليس مجلد لعبة: اختر مجلد \u2066games/com.mojang\u2069 الذي شُغّلت عليه اللعبة."},
 
     {"stage.locked.line", "{0}: ما زالت مقفلة."},
     {"stage.locked.title", "لم تُثبَّت بعد"},
-    {"stage.locked.text", "{0}: ما زالت مقفلة. افتح صفحتها واضغط «تنزيل» وشاهد فيديو قصيرًا، ثم اضغط «تثبيت»."},
+    {"stage.locked.text", "{0}: ما زالت مقفلة. افتح صفحتها واضغط «فتح وتنزيل» وشاهد فيديو قصيرًا، ثم اضغط «تثبيت»."},
     {"stage.locked.short", "مقفلة"},
     {"stage.missing.line", "{0}: مفتوحة، لكن ملفها ليس في التطبيق بعد."},
     {"stage.missing.title", "لم تُثبَّت بعد"},
@@ -190,11 +203,13 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "العودة إلى السكنات"},
     {"install.page.back", "العودة إلى الإضافة"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "مفتوح"},
+    {"skins.unlocked.caption", "{0} · مفتوح"},
     {"skin.hint.unlocked", "هذا السكن لك: احفظه في معرضك متى شئت دون مشاهدة فيديو."},
     {"skins.send.hint", "افتح سكنًا وسيظهر هنا زر لإرسال كل سكناتك إلى اللعبة في حزمة واحدة."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "التالي: نزّل الملف مرة أخرى من صفحة صاحبه، بإصدار مصنوع لهذه اللعبة، ثم افتحه هنا من جديد."},
     {"incoming.cannotopen", "\u200fتعذّر فتح الملف"},
     {"incoming.notpack",
      "\u200f«{0}» ليس ملف حزمة: يفتح \u2068Brevox\u2069 ملفات \u2066.mcpack\u2069 و\u2066.mcaddon\u2069 "

@@ -25,6 +25,7 @@ constexpr TextEntry kTexts[] = {
     {"cancel", "Cancel"},
     {"menu.openpack", "Open a pack file"},
     {"menu.exit", "Exit"},
+    {"menu.exit.again", "Tap again to quit"},
     {"back", "Back"},
 
     // Add-ons and an add-on's page.
@@ -111,6 +112,15 @@ constexpr TextEntry kTexts[] = {
     // Privacy policy and rating.
     {"policy.title", "Privacy Policy"},
     {"rate.question", "How do you like the app? Tap a star to rate it."},
+    {"ad.test.interstitial", "Test ad: interstitial ad"},
+    {"ad.test.rewarded", "Test ad: rewarded ad"},
+    {"ad.test.video", "Test ad: video ad"},
+    {"ad.close", "Close"},
+    {"ad.close.notyet", "Close, not yet"},
+    {"ad.close.ready", "Close can now be pressed"},
+    {"ad.skip", "Skip"},
+    {"ad.skip.ready", "Skip can now be pressed"},
+    {"rate.picked", "picked"},
     {"rate.star1", "1 star"},
     {"rate.star2", "2 stars"},
     {"rate.star3", "3 stars"},
@@ -137,7 +147,9 @@ constexpr TextEntry kTexts[] = {
      "1. Download: watch a short video to unlock it.\n2. Install: Minecraft opens and imports it.\n3. In the "
      "game, turn it on in a world's Resource Packs."},
     {"install.end",
-     "Tap Start and wait for the bar to fill. The button then says Install: tap it to see what to do next."},
+     "Tap Start and wait for the bar to fill. Then tap What to do next: it says where the add-on stands and how to "
+     "install it from its page."},
+    {"install.next", "What to do next"},
     {"setup.title", "Game setup"},
     {"setup.hint",
      "See where each of your packs stands: locked, downloaded or in Minecraft. Tap Start; when the bar is "
@@ -145,13 +157,16 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Check the game setup"},
     {"setup.button", "See my packs"},
     {"setup.game.change", "Use the next game found"},
+    {"setup.game.choose", "Choose the game's folder"},
+    {"setup.game.notfolder",
+     "That folder is no game folder: choose the games/com.mojang folder the game has started on."},
 
     // Where an add-on stands: a line for the panels ({0} is its name), a title and a text for the
     // result screens, a few words for the list of every pack.
     {"stage.locked.line", "{0} is still locked."},
     {"stage.locked.title", "Not installed yet"},
     {"stage.locked.text",
-     "{0} is still locked. Open its page, tap Download and watch a short video, then tap Install."},
+     "{0} is still locked. Open its page, tap Unlock and download and watch a short video, then tap Install."},
     {"stage.locked.short", "locked"},
     {"stage.missing.line", "{0} is unlocked, but its file is not in the app yet."},
     {"stage.missing.title", "Not installed yet"},
@@ -210,11 +225,13 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "Back to the skins"},
     {"install.page.back", "Back to the add-on"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Unlocked"},
+    {"skins.unlocked.caption", "{0}\nUnlocked"},
     {"skin.hint.unlocked", "This skin is yours: save it to your gallery again at any time, no video needed."},
     {"skins.send.hint", "Unlock a skin and a button appears here to send all your skins to the game in one pack."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Next: get the file again from its author's page, in a version made for this game, and open it here again."},
     {"incoming.cannotopen", "Cannot open this file"},
     {"incoming.notpack", "{0} is not a pack file: Brevox opens .mcpack, .mcaddon, .mctemplate and .mcworld files."},
     {"incoming.unreadable", "{0} cannot be read."},

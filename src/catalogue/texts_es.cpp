@@ -23,6 +23,7 @@ constexpr TextEntry kTexts[] = {
     {"cancel", "Cancelar"},
     {"menu.openpack", "Abrir un archivo de paquete"},
     {"menu.exit", "Salir"},
+    {"menu.exit.again", "Toca otra vez para salir"},
     {"back", "Atrás"},
 
     {"catalogue.title", "Elige un add-on"},
@@ -103,6 +104,15 @@ constexpr TextEntry kTexts[] = {
 
     {"policy.title", "Política de privacidad"},
     {"rate.question", "¿Qué te parece la app? Toca una estrella para valorarla."},
+    {"ad.test.interstitial", "Anuncio de prueba: intersticial"},
+    {"ad.test.rewarded", "Anuncio de prueba: con recompensa"},
+    {"ad.test.video", "Anuncio de prueba: vídeo"},
+    {"ad.close", "Cerrar"},
+    {"ad.close.notyet", "Cerrar, todavía no"},
+    {"ad.close.ready", "Ya puedes cerrar"},
+    {"ad.skip", "Saltar"},
+    {"ad.skip.ready", "Ya puedes saltar"},
+    {"rate.picked", "elegida"},
     {"rate.star1", "1 estrella"},
     {"rate.star2", "2 estrellas"},
     {"rate.star3", "3 estrellas"},
@@ -128,8 +138,9 @@ constexpr TextEntry kTexts[] = {
      "1. Descargar: mira un vídeo corto para desbloquearlo.\n2. Instalar: Minecraft se abre y lo importa.\n3. En "
      "el juego, actívalo en los packs de recursos de un mundo."},
     {"install.end",
-     "Toca Empezar y espera a que la barra se llene. Entonces el botón dirá Instalar: tócalo para ver qué "
-     "hacer a continuación."},
+     "Toca Empezar y espera a que la barra se llene. Después toca Qué hacer ahora: verás en qué punto está el "
+     "complemento y cómo instalarlo desde su página."},
+    {"install.next", "Qué hacer ahora"},
     {"setup.title", "Configuración del juego"},
     {"setup.hint",
      "Mira en qué punto está cada uno de tus packs: bloqueado, descargado o ya en Minecraft. Toca Empezar "
@@ -137,11 +148,14 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Revisar el juego"},
     {"setup.button", "Ver mis packs"},
     {"setup.game.change", "Usar el siguiente juego encontrado"},
+    {"setup.game.choose", "Elegir la carpeta del juego"},
+    {"setup.game.notfolder",
+     "Esa carpeta no es una carpeta del juego: elige la carpeta games/com.mojang en la que el juego ya se abrió."},
 
     {"stage.locked.line", "{0} sigue bloqueado."},
     {"stage.locked.title", "Aún no instalado"},
     {"stage.locked.text",
-     "{0} sigue bloqueado. Abre su página, toca Descargar y mira un vídeo corto; después toca Instalar."},
+     "{0} sigue bloqueado. Abre su página, toca Desbloquear y descargar y mira un vídeo corto; después toca Instalar."},
     {"stage.locked.short", "bloqueado"},
     {"stage.missing.line", "{0} está desbloqueado, pero su archivo aún no está en la app."},
     {"stage.missing.title", "Aún no instalado"},
@@ -200,12 +214,15 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "Volver a las skins"},
     {"install.page.back", "Volver al add-on"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Desbloqueada"},
+    {"skins.unlocked.caption", "{0}\nDesbloqueada"},
     {"skin.hint.unlocked", "Esta skin es tuya: guárdala en tu galería cuando quieras, sin ver ningún vídeo."},
     {"skins.send.hint",
      "Desbloquea una skin y aquí aparecerá un botón para enviar todas tus skins al juego en un solo pack."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Siguiente: vuelve a descargar el archivo desde la página de su autor, en una versión hecha para este juego, y "
+     "ábrelo aquí otra vez."},
     {"incoming.cannotopen", "No se puede abrir el archivo"},
     {"incoming.notpack",
      "«{0}» no es un archivo de paquete: Brevox abre archivos .mcpack, .mcaddon, .mctemplate y .mcworld."},

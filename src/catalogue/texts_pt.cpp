@@ -23,6 +23,7 @@ constexpr TextEntry kTexts[] = {
     {"cancel", "Cancelar"},
     {"menu.openpack", "Abrir um arquivo de pacote"},
     {"menu.exit", "Sair"},
+    {"menu.exit.again", "Toque de novo para sair"},
     {"back", "Voltar"},
 
     {"catalogue.title", "Escolha um add-on"},
@@ -104,6 +105,15 @@ constexpr TextEntry kTexts[] = {
 
     {"policy.title", "Política de Privacidade"},
     {"rate.question", "O que você acha do app? Toque em uma estrela para avaliar."},
+    {"ad.test.interstitial", "Anúncio de teste: intersticial"},
+    {"ad.test.rewarded", "Anúncio de teste: com recompensa"},
+    {"ad.test.video", "Anúncio de teste: vídeo"},
+    {"ad.close", "Fechar"},
+    {"ad.close.notyet", "Fechar, ainda não"},
+    {"ad.close.ready", "Já pode fechar"},
+    {"ad.skip", "Pular"},
+    {"ad.skip.ready", "Já pode pular"},
+    {"rate.picked", "escolhida"},
     {"rate.star1", "1 estrela"},
     {"rate.star2", "2 estrelas"},
     {"rate.star3", "3 estrelas"},
@@ -129,8 +139,9 @@ constexpr TextEntry kTexts[] = {
      "1. Baixar: assista a um vídeo curto para desbloqueá-lo.\n2. Instalar: o Minecraft abre e o importa.\n3. "
      "No jogo, ative-o nos pacotes de recursos de um mundo."},
     {"install.end",
-     "Toque em Começar e espere a barra encher. Então o botão vai mostrar Instale: toque nele para ver o "
-     "que fazer em seguida."},
+     "Toque em Começar e espere a barra encher. Depois toque em O que fazer agora: você verá em que ponto está o "
+     "complemento e como instalá-lo pela página dele."},
+    {"install.next", "O que fazer agora"},
     {"setup.title", "Configuração do jogo"},
     {"setup.hint",
      "Veja a situação de cada um dos seus pacotes: bloqueado, baixado ou já no Minecraft. Toque em Começar "
@@ -138,11 +149,15 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Verificar o jogo"},
     {"setup.button", "Ver meus pacotes"},
     {"setup.game.change", "Usar o próximo jogo encontrado"},
+    {"setup.game.choose", "Escolher a pasta do jogo"},
+    {"setup.game.notfolder",
+     "Essa pasta não é uma pasta do jogo: escolha a pasta games/com.mojang em que o jogo já foi aberto."},
 
     {"stage.locked.line", "{0} ainda está bloqueado."},
     {"stage.locked.title", "Ainda não instalado"},
     {"stage.locked.text",
-     "{0} ainda está bloqueado. Abra a página dele, toque em Baixar e assista a um vídeo curto; depois toque em "
+     "{0} ainda está bloqueado. Abra a página dele, toque em Desbloquear e baixar e assista a um vídeo curto; depois "
+     "toque em "
      "Instalar."},
     {"stage.locked.short", "bloqueado"},
     {"stage.missing.line", "{0} está desbloqueado, mas o arquivo ainda não está no app."},
@@ -202,12 +217,15 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "Voltar às skins"},
     {"install.page.back", "Voltar ao add-on"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Desbloqueada"},
+    {"skins.unlocked.caption", "{0}\nDesbloqueada"},
     {"skin.hint.unlocked", "Esta skin é sua: salve-a na galeria quando quiser, sem assistir a vídeo."},
     {"skins.send.hint",
      "Desbloqueie uma skin e aqui aparecerá um botão para enviar todas as suas skins ao jogo em um só pacote."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Próximo passo: baixe o arquivo de novo na página do autor, numa versão feita para este jogo, e abra-o aqui outra "
+     "vez."},
     {"incoming.cannotopen", "Não é possível abrir o arquivo"},
     {"incoming.notpack",
      "“{0}” não é um arquivo de pacote: o Brevox abre arquivos .mcpack, .mcaddon, .mctemplate e .mcworld."},

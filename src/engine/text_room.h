@@ -3,9 +3,12 @@
 // at the scaled size grows down (its top stays where it is); what stands below it in the same parent
 // moves down by as much, and a parent whose children now reach past its bottom grows with them. A
 // screen whose grown content reaches under the banner or off the bottom keeps the whole scale and
-// scrolls (`SceneObject::scrollRange`) by as much, with a margin; anything smaller than a screen that
-// would not fit (a toast) is laid out again at the next smaller step of the text, down to no growth at
-// all. Nothing moves at a scale of 1.
+// scrolls (`SceneObject::scrollRange`) by as much, with a margin. What is smaller than a screen and
+// stands over them (the toasts and their plates) is laid out together, as the children of one box, so
+// that a plate grows with its text and a toast below another moves under it; where that would not fit
+// it is laid out again at the next smaller step of the text, down to no growth at all. Nothing moves
+// at a scale of 1. The texts are measured through `TextMeasure`, which the platform implements with
+// the same shaped lines it draws.
 //
 // The texts become final only while a screen is shown (translations, names filled in by
 // components), so the arrangement is worked out again whenever a shown text or what is shown

@@ -41,6 +41,8 @@
 #include "host/render/scene_geometry.h"
 #include "host/single_instance.h"
 #include "host/window_accessibility.h"
+#include "host/window_frame.h"
+#include "standins/standins.h"
 
 namespace host {
 
@@ -106,16 +108,9 @@ bool applyKey(AdOverlay& ads, engine::InputRouter& input, int key, std::int64_t 
 // Draws the scene and the ads over it into an image of that size, as the window of that size shows them.
 QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused,
                   int width, int height) {
-    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    const QRectF target(0, 0, img.width(), img.height());
-    renderer.draw(p, target, focused);
-    p.setClipRect(render::fittedArea(target));
-    p.setWorldTransform(render::sceneToDevice(target));
-    ads.draw(p, now);
-    p.end();
-    return img.convertToFormat(QImage::Format_RGB32);
+    WindowFrame frame;
+    frame.paint(nullptr, QSize(width, height), renderer, ads, now, focused);
+    return frame.image().convertToFormat(QImage::Format_RGB32);
 }
 
 class AppWindow final : public QRasterWindow, public standins::Presenter {
@@ -166,6 +161,9 @@ public:
         });
         m_ads.setControl(m_app.ads);
         e.localIncoming().setChooser([this] { openChooser(); });
+        standins::setGameFolderChooser(
+            e, [this](std::function<void(const std::string&)> chosen) { openFolderChooser(std::move(chosen)); },
+            texts::get("setup.game.notfolder"));
         m_renderer = std::make_unique<render::SceneRenderer>(e);
         m_renderer->decodeFilePicturesAside(true);  // a world's costly icon never holds up a frame
         m_input =
@@ -236,10 +234,12 @@ public:
             m_treeStale = false;
             // A full-screen ad covers the app: a screen reader reaches only its control.
             if (auto ad = m_ads.spoken(t))
-                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready, [this] {
+                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready,
+                                                                [this] {
                                                                     m_ads.confirm(now());
                                                                     update();
-                                                                }});
+                                                                },
+                                                                ad->readyNote});
             else
                 m_tree->setCover(std::nullopt);
             m_tree->update(m_input->focused());
@@ -297,13 +297,12 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override {
+        // Drawn into an image first, so that the renderer can weigh each text against what is under
+        // it and lay its contrast plate, as it does in a screenshot.
         QPainter p(this);
-        const QRectF target(0, 0, width(), height());
-        m_renderer->draw(p, target, m_input->focused());
-        p.setClipRect(render::fittedArea(target));
-        p.setWorldTransform(render::sceneToDevice(target));
         const std::int64_t t = now();
-        m_ads.draw(p, t);
+        const QSize pixels = (QSizeF(size()) * devicePixelRatio()).toSize();
+        m_frame.paint(&p, pixels, *m_renderer, m_ads, t, m_input->focused());
         // The start-up benchmark times the process up to its first drawn frame.
         if (m_exitAfterFirstFrame && !m_exitQueued) {
             m_exitQueued = true;
@@ -348,8 +347,18 @@ private:
         return out;
     }
 
-    // The chooser is a program of its own beside this one; it prints the chosen path.
+    // The chooser is a program of its own beside this one; it prints the chosen path. A pack file
+    // chosen goes in as a drop does.
     void openChooser() {
+        runChooser({}, [this](const std::string& path) { m_app.engine->localIncoming().handIn(path); });
+    }
+
+    // The same program chooses the game's folder (the setup check's "Choose the game's folder").
+    void openFolderChooser(std::function<void(const std::string&)> chosen) {
+        runChooser({QStringLiteral("--folder")}, std::move(chosen));
+    }
+
+    void runChooser(const QStringList& args, std::function<void(const std::string&)> chosen) {
         if (m_chooser) return;  // one chooser at a time
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
         if (!QFileInfo(program).isExecutable()) {
@@ -357,21 +366,22 @@ private:
             return;
         }
         m_chooser = new QProcess(this);
-        QObject::connect(m_chooser, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-            const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
-            m_chooser->deleteLater();
-            m_chooser = nullptr;
-            if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
-                m_app.engine->localIncoming().handIn(path.toStdString());
-            requestActivate();
-        });
+        QObject::connect(m_chooser, &QProcess::finished, this,
+                         [this, chosen = std::move(chosen)](int code, QProcess::ExitStatus status) {
+                             const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
+                             m_chooser->deleteLater();
+                             m_chooser = nullptr;
+                             if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
+                                 chosen(path.toStdString());
+                             requestActivate();
+                         });
         QObject::connect(m_chooser, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
             if (err != QProcess::FailedToStart) return;
             m_chooser->deleteLater();
             m_chooser = nullptr;
             m_app.engine->showNotice(texts::get("chooser.failed"));
         });
-        m_chooser->start(program, {});
+        m_chooser->start(program, args);
     }
 
     // A later `brevox FILE` hands its files to this window instead of opening another.
@@ -435,6 +445,7 @@ private:
     std::unique_ptr<render::SceneRenderer> m_renderer;
     std::unique_ptr<engine::InputRouter> m_input;
     AdOverlay m_ads;
+    WindowFrame m_frame;
     std::unique_ptr<engine::AccessibleScene> m_tree;
     std::unique_ptr<WindowAccessibility> m_accessibility;
     bool m_treeStale = true, m_treeListened = false;

@@ -250,7 +250,6 @@ std::size_t systemErrorClass(int error) {
 
 std::string sizeText(std::uint64_t bytes) {
     if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     // Other sizes to a tenth of the largest unit that holds them: "1.3 GiB", "200.5 MiB".
     auto tenths = [&](int shift, const char* unit) {
         const std::uint64_t t = (bytes * 10 + (1ull << shift) / 2) >> shift;
@@ -258,6 +257,7 @@ std::string sizeText(std::uint64_t bytes) {
     };
     if (bytes >= (1ull << 60)) return std::to_string(bytes >> 30) + " GiB";
     if (bytes >= (1ull << 30)) return tenths(30, "GiB");
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     if (bytes >= (1u << 20)) return tenths(20, "MiB");
     return std::to_string(bytes) + " bytes";
 }

@@ -241,7 +241,9 @@ def unlock_and_install():
                 return
             check(dialog.get_name() == t["reward.file.title"], f"the dialog is named {dialog.get_name()!r}")
             tree = elements(app)
-            top = [(role, name) for _, role, name, depth in tree if depth == 1]
+            # The window's announcer (a notification, the last thing said) is no part of the screen.
+            top = [(role, name) for _, role, name, depth in tree
+                   if depth == 1 and role != Atspi.Role.NOTIFICATION]
             check(len(top) == 1 and top[0][0] == Atspi.Role.DIALOG,
                   f"the window holds the dialog alone: {[n for _, n in top]}")
             reachable = [n for _, n in buttons(app)]

@@ -637,3 +637,32 @@ TEST_F(RenderTest, AtALargerTextScaleBoxesGrowForTheirTextsAndWhatIsBelowMovesDo
         EXPECT_EQ(rect("Canvas/Screen/Card"), card);
     }
 }
+
+namespace {
+
+// A picture of the user's (a world's icon, 16:9 here) keeps its shape in a rect of another shape: it
+// is drawn whole in the rect's middle, and what the rect has left over shows what is behind.
+TEST_F(RenderTest, AUsersPictureKeepsItsShapeInARectOfAnotherShape) {
+    QImage icon(320, 180, QImage::Format_ARGB32);
+    icon.fill(Qt::white);
+    const std::string file = assets + "/world_icon.png";
+    ASSERT_TRUE(icon.save(QString::fromStdString(file)));
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#102030"}, "children": [
+      {"name": "Square", "position": [0, 400], "size": [480, 480], "image": {}},
+      {"name": "Flat", "position": [0, -400], "size": [800, 200], "image": {}}]}]})");
+    eng->scene()->find("Canvas/Square")->image()->file = file;
+    eng->scene()->find("Canvas/Flat")->image()->file = file;
+    const QImage img = render();
+    const QColor bg(0x10, 0x20, 0x30);
+    // The square: 480 by 270 across its middle (y 560 in the image), nothing above and below that.
+    EXPECT_TRUE(near(img.pixelColor(540, 560), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(540, 560 - 120), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(540, 560 - 200), bg)) << "stretched to the rect's height";
+    EXPECT_TRUE(near(img.pixelColor(540, 560 + 200), bg));
+    // The flat rect: 356 by 200 in its middle (y 1360), nothing at its sides.
+    EXPECT_TRUE(near(img.pixelColor(540 + 160, 1360), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(540 + 300, 1360), bg)) << "stretched to the rect's width";
+    EXPECT_TRUE(near(img.pixelColor(540 - 300, 1360), bg));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // through the same code, so what a script photographs is what a person sees.
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <atomic>
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
     };
     TextFit fitOf(const TextLabel& label) const;
     static double contrastRatio(QColor a, QColor b);
+    // Where the app's notice stands on the reference screen at the default text size (at a larger
+    // one it grows down from there: `noticeBox()`).
+    static QRectF noticeRect() { return QRectF(70, 150, 1080 - 140, 190); }
     static constexpr float kLargeText = 72;
 
     // The height and widest line a label's text takes across `width` at `scale` times its size, or at
@@ -122,6 +126,10 @@ private:
             std::uint64_t usedAt = 0;
         };
         std::map<int, LinePicture> lines;
+        // The outline of its glyphs, for a large text whose contrast is made by an outline rather
+        // than a plate; made once for the layout it was taken from.
+        QPainterPath outline;
+        const QTextLayout* outlineOf = nullptr;
         double lineScale = 0;  // the device scale and the colour they were drawn at
         QRgb lineColor = 0;
     };
@@ -142,6 +150,12 @@ private:
     void drawScrollBar(QPainter& p, const SceneObject& screen);
     static constexpr double kScrollBarWidth = 16, kScrollBarInset = 14;
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
+    // A large text (or a bold heading of 56 units, 18.7 dp, and more) that does not scroll gets its
+    // contrast from an outline round its glyphs.
+    static bool outlined(const TextLabel& label) {
+        return (label.fontSize >= kLargeText || (label.bold && label.fontSize >= 56)) && !label.scrolls;
+    }
+    const QPainterPath& outlineOf(TextEntry& e);
     TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);
     const Picture& picture(const std::string& path);
     const Picture& filePicture(const std::string& path);

@@ -120,7 +120,7 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
 }
 
 std::string usage() {
-    return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
+    return "usage: brevox [--headless --script FILE] [--data DIR] [--game-dir DIR] [--assets DIR] [--scene N]\n"
            "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
            "              [--text-scale PERCENT] [--set NAME=TEXT ...] [PACK...]\n"
            "       brevox --headless --install PACK [--data DIR] [--game-dir DIR] [--lang CODE]\n"

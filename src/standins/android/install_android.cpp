@@ -92,9 +92,24 @@ public:
     }
     std::string useGame(const std::string& folder) override {
         if (!m_choosable) return "the game folder was named when the app started";
-        if (std::string why = packs::keepGameFolder(m_data, folder); !why.empty()) return why;
+        const auto found = games();
+        const bool known =
+            std::any_of(found.begin(), found.end(), [&](const GameTarget& g) { return g.folder == folder; });
+        if (std::string why = packs::keepGameFolder(m_data, folder, known); !why.empty()) return why;
         use(packs::gameFolderInUse(m_data, "", packs::GameEnvironment::ofThisProcess()));
         return {};
+    }
+    void chooseGameFolder() override {
+        if (!m_choosable || !m_chooser) return;
+        m_chooser([this, alive = std::weak_ptr<const void>(m_self)](const std::string& folder) {
+            if (alive.expired()) return;
+            if (!useGame(folder).empty() && m_engine) m_engine->showNotice(m_notGame);
+        });
+    }
+    void setChooser(FolderChooser open, engine::Engine* engine, std::string notGame) {
+        m_chooser = std::move(open);
+        m_engine = engine;
+        m_notGame = std::move(notGame);
     }
     void usePlayedLast() override {
         if (!m_choosable) return;
@@ -177,9 +192,18 @@ private:
     std::string m_game, m_label;
     std::shared_ptr<Looks> m_looks = std::make_shared<Looks>();
     std::uint64_t m_generation = 0;
+    FolderChooser m_chooser;
+    engine::Engine* m_engine = nullptr;
+    std::string m_notGame;
+    std::shared_ptr<const int> m_self = std::make_shared<const int>(0);
 };
 
 }  // namespace
+
+void setGameFolderChooser(engine::Engine& engine, FolderChooser open, std::string notGame) {
+    if (auto* h = dynamic_cast<DesktopHandovers*>(&engine.handovers()))
+        h->setChooser(std::move(open), &engine, std::move(notGame));
+}
 
 void installAndroid(engine::Engine& engine, const Options& options) {
     const std::string data = options.dataDir.empty() ? engine.config().dataDir : options.dataDir;
