@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -164,6 +165,7 @@ public:
             e, [this](std::function<void(const std::string&)> chosen) { openFolderChooser(std::move(chosen)); },
             texts::get("setup.game.notfolder"));
         m_renderer = std::make_unique<render::SceneRenderer>(e);
+        m_renderer->decodeFilePicturesAside(true);  // a world's costly icon never holds up a frame
         m_input =
             std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
         m_input->setLayOut([this] { m_renderer->layOutTexts(); });
@@ -214,6 +216,7 @@ public:
         std::uint64_t state = m_ads.drawnState(t);
         if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
         state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
+        state = state * 31 + m_renderer->filePicturesDecoded();
         // The app's own notice comes and goes on the engine's clock.
         const std::string* notice = m_app.engine->notice();
         state = state * 31 + (notice ? std::hash<std::string>{}(*notice) | 1 : 0);
@@ -391,6 +394,8 @@ private:
         }
         m_instanceNotifier = std::make_unique<QSocketNotifier>(m_instance.fd(), QSocketNotifier::Read);
         QObject::connect(m_instanceNotifier.get(), &QSocketNotifier::activated, this, [this] { takeLaterStarts(); });
+        m_instanceIdle.setSingleShot(true);
+        QObject::connect(&m_instanceIdle, &QTimer::timeout, this, [this] { takeLaterStarts(); });
     }
     void takeLaterStarts() {
         std::vector<std::string> paths;
@@ -399,8 +404,31 @@ private:
             raise();
             requestActivate();
         }
-        // A start still sending: its next lines come in a moment, without waking the socket again.
-        if (m_instance.pending()) QTimer::singleShot(20, this, [this] { takeLaterStarts(); });
+        // Starts still sending wake the window when they send or close, and the idle one is closed
+        // at its deadline: no timer polls them.
+        const std::vector<int> fds = m_instance.peerFds();
+        for (auto it = m_peerNotifiers.begin(); it != m_peerNotifiers.end();) {
+            if (std::find(fds.begin(), fds.end(), it->first) != fds.end()) {
+                ++it;
+                continue;
+            }
+            it->second->setEnabled(false);
+            it->second.release()->deleteLater();  // it may be the one whose signal runs now
+            it = m_peerNotifiers.erase(it);
+        }
+        for (const int fd : fds) {
+            if (m_peerNotifiers.count(fd)) continue;
+            auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(n.get(), &QSocketNotifier::activated, this, [this] { takeLaterStarts(); });
+            m_peerNotifiers.emplace(fd, std::move(n));
+        }
+        if (const auto deadline = m_instance.nextDeadline()) {
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - InstanceServer::Clock::now());
+            m_instanceIdle.start(int(std::max<std::int64_t>(0, wait.count()) + 1));
+        } else {
+            m_instanceIdle.stop();
+        }
     }
 
     template <class F>
@@ -425,6 +453,8 @@ private:
     QTimer m_frameTimer;
     QProcess* m_chooser = nullptr;
     InstanceServer m_instance;
+    std::map<int, std::unique_ptr<QSocketNotifier>> m_peerNotifiers;  // a later start's connection each
+    QTimer m_instanceIdle;                                            // the next idle connection's deadline
     std::unique_ptr<QSocketNotifier> m_instanceNotifier;
     const bool m_exitAfterFirstFrame = [] {
         const char* v = std::getenv("BREVOX_EXIT_AFTER_FIRST_FRAME");
@@ -589,12 +619,20 @@ int runWindow(int argc, char** argv, const CommonOptions& options) {
                 const fs::path p = fs::absolute(f, ec);
                 paths.push_back(ec ? f : p.lexically_normal().string());
             }
-            switch (handToRunning(*socket, paths, why)) {
-                case HandOff::Handed:
-                    for (const std::string& p : paths)
-                        std::cout << "brevox: " << p << " handed to the running window" << std::endl;
+            std::vector<bool> taken;
+            switch (handToRunning(*socket, paths, why, &taken)) {
+                case HandOff::Handed: {
+                    bool all = true;
+                    for (std::size_t i = 0; i < paths.size(); ++i) {
+                        if (taken[i])
+                            std::cout << "brevox: " << paths[i] << " handed to the running window" << std::endl;
+                        else
+                            std::cerr << "brevox: " << paths[i] << " was refused by the running window" << std::endl;
+                        all = all && taken[i];
+                    }
                     if (paths.empty()) std::cout << "brevox: the app is already open" << std::endl;
-                    return 0;
+                    return all ? 0 : 1;
+                }
                 case HandOff::Failed:
                     std::cerr << "brevox: " << why << "; opening a window of its own" << std::endl;
                     break;

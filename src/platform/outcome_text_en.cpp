@@ -57,6 +57,8 @@ constexpr Words kWords{
         "the game is running ({detail}) and keeps what it holds open: close the game, then press Install again",
         "it needs {size} on the game folder's disk and {detail} is free: make room, then press Install again",
         "it is not a real pack or world: {detail}",
+        "the game folder holds {detail}, which cannot be read: it may be this very pack, so no second copy was put "
+        "beside it",
     },
     {
         "",

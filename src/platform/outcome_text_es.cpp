@@ -60,6 +60,8 @@ constexpr Words kWords{
         "necesita {size} en el disco de la carpeta del juego y hay {detail} libres: libera espacio y vuelve a pulsar "
         "Instalar",
         "no es un paquete ni un mundo real: {detail}",
+        "la carpeta del juego contiene {detail}, que no se puede leer: puede ser este mismo paquete, así que no se "
+        "puso una segunda copia a su lado",
     },
     {
         "",

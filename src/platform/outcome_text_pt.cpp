@@ -58,6 +58,8 @@ constexpr Words kWords{
         "o jogo está aberto ({detail}) e mantém seus arquivos abertos: feche o jogo e toque em Instale de novo",
         "precisa de {size} no disco da pasta do jogo e há {detail} livres: libere espaço e toque em Instale de novo",
         "não é um pacote nem um mundo de verdade: {detail}",
+        "a pasta do jogo contém {detail}, que não pode ser lido: pode ser este mesmo pacote, por isso nenhuma segunda "
+        "cópia foi posta ao lado",
     },
     {
         "",

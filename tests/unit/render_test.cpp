@@ -1,9 +1,12 @@
 // The renderer: what lands on which pixels, text direction, bad pictures, and layouts that scale.
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "engine_test_support.h"
 #include "host/render/character_view.h"
@@ -514,6 +517,67 @@ TEST(JpegFile, ReadsAWorldIconAsTheToolkitDoesAndTurnsDownDamagedOnes) {
     EXPECT_TRUE(damaged.isNull() || damaged.size() == QSize(320, 180));
     EXPECT_TRUE(host::render::readPictureFile(dir + "/missing.jpeg").isNull());
     std::filesystem::remove_all(dir);
+}
+
+// Pictures from outside that cost too much are turned down: a progressive JPEG whose last scan is
+// repeated two thousand times (each scan a pass over the whole picture), and a PNG named like a
+// world's icon that would take 100 MB decoded. A real progressive picture still reads.
+TEST(JpegFile, PicturesFromOutsideThatCostTooMuchAreTurnedDown) {
+    host::render::ensureGuiApplication();
+    const std::string dir = testing_support::makeTempDir("brevox-costly");
+    // Large and plain: each scan is a few bytes that cover every block of the picture.
+    QImage source(2048, 2048, QImage::Format_RGB32);
+    source.fill(qRgb(40, 120, 60));
+    const std::string progressive = dir + "/progressive.jpeg";
+    {
+        QImageWriter writer(QString::fromStdString(progressive), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(source));
+    }
+    std::string bytes;
+    {
+        std::ifstream in(progressive, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_NE(bytes.find("\xFF\xC2"), std::string::npos) << "a progressive picture";
+    EXPECT_EQ(host::render::readPictureFile(progressive).size(), QSize(2048, 2048));
+    const std::size_t lastScan = bytes.rfind("\xFF\xDA"), end = bytes.rfind("\xFF\xD9");
+    ASSERT_TRUE(lastScan != std::string::npos && end != std::string::npos && lastScan < end);
+    std::string repeated = bytes.substr(0, end);
+    for (int i = 0; i < 2000; ++i) repeated += bytes.substr(lastScan, end - lastScan);
+    repeated += "\xFF\xD9";
+    EXPECT_LT(repeated.size(), 1u << 20) << "a small file";
+    const std::string scans = dir + "/world_icon.jpeg";
+    std::ofstream(scans, std::ios::binary) << repeated;
+    EXPECT_TRUE(host::render::readPictureFile(scans).isNull());
+
+    const std::string png = dir + "/icon/world_icon.jpeg";
+    std::filesystem::create_directories(dir + "/icon");
+    QImage wide(5000, 5000, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    ASSERT_TRUE(wide.save(QString::fromStdString(png), "png"));
+    EXPECT_LT(std::filesystem::file_size(png), 1u << 20);
+    EXPECT_TRUE(host::render::readPictureFile(png).isNull());
+    std::filesystem::remove_all(dir);
+}
+
+// The window decodes a picture from outside on a worker: the frame that first asks for it is drawn
+// at once without it, and a later frame, once it is decoded, draws it.
+TEST_F(RenderTest, APictureFromOutsideDecodedAsideIsDrawnOnceItIsReady) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#000000"}, "children": [
+      {"name": "Icon", "size": [400, 400], "image": {"color": "#FFFFFF"}}]}]})");
+    const std::string icon = BREVOX_SOURCE_DIR "/tests/fixtures/packs/world_icon.jpeg";
+    eng->scene()->find("Canvas/Icon")->image()->file = icon;
+    renderer = std::make_unique<host::render::SceneRenderer>(*eng);
+    renderer->decodeFilePicturesAside(true);
+    const QColor black(0, 0, 0);
+    EXPECT_TRUE(near(render().pixelColor(540, 960), black)) << "not yet decoded: nothing in its place";
+    for (int i = 0; i < 5000 && renderer->filePicturesDecoded() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(renderer->filePicturesDecoded(), 1u);
+    const QImage drawn = render();
+    EXPECT_FALSE(near(drawn.pixelColor(540, 960), black)) << "the icon, decoded";
+    EXPECT_EQ(renderer->filePicturesDecoded(), 1u) << "decoded once";
 }
 
 // At a larger text scale a label's box grows down to hold its text and what stands below it moves

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "host/render/character_view.h"
 #include "host/render/gui.h"
@@ -405,13 +406,46 @@ const SceneRenderer::Picture& SceneRenderer::picture(const std::string& path) {
     return m_pictures.emplace(path, std::move(pic)).first->second;
 }
 
+void SceneRenderer::decodeFilePicturesAside(bool on) {
+    if (on && !m_decoder) m_decoder = std::make_unique<SerialWorker>();
+    if (!on) m_decoder.reset();
+}
+
+std::uint64_t SceneRenderer::filePicturesDecoded() const {
+    return m_decoded->count.load();
+}
+
 const SceneRenderer::Picture& SceneRenderer::filePicture(const std::string& path) {
     auto it = m_filePictures.find(path);
     if (it != m_filePictures.end()) return it->second;
     if (m_filePictures.size() > 64) m_filePictures.clear();
-    Picture pic{readPictureFile(path)};
-    if (pic.image.isNull()) m_engine.log().info("Picture " + path + " cannot be read; not drawn");
-    return m_filePictures.emplace(path, std::move(pic)).first->second;
+    if (!m_decoder) {
+        Picture pic{readPictureFile(path)};
+        if (pic.image.isNull()) m_engine.log().info("Picture " + path + " cannot be read; not drawn");
+        return m_filePictures.emplace(path, std::move(pic)).first->second;
+    }
+    std::optional<QImage> ready;
+    {
+        std::lock_guard lock(m_decoded->mutex);
+        if (auto r = m_decoded->ready.find(path); r != m_decoded->ready.end()) {
+            ready = std::move(r->second);
+            m_decoded->ready.erase(r);
+        }
+    }
+    if (ready) {
+        m_decoding.erase(path);
+        if (ready->isNull()) m_engine.log().info("Picture " + path + " cannot be read; not drawn");
+        return m_filePictures.emplace(path, Picture{std::move(*ready)}).first->second;
+    }
+    if (m_decoding.insert(path).second)
+        m_decoder->post([decoded = m_decoded, path] {
+            QImage image = readPictureFile(path);
+            std::lock_guard lock(decoded->mutex);
+            decoded->ready[path] = std::move(image);
+            ++decoded->count;
+        });
+    static const Picture notYet;
+    return notYet;
 }
 
 const QImage& SceneRenderer::prepared(const std::string& path, const QImage& source, Color tintColor, QSize size) {

@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/text_room.h"
+#include "platform/serial_worker.h"
 
 namespace host::render {
 
@@ -39,6 +42,14 @@ public:
 
     // The current frame as an image of the given size (premultiplied ARGB32).
     QImage renderImage(int width, int height);
+
+    // Pictures from outside (a world's icon from a file of the user's) decoded on a worker, so that
+    // a costly one never holds up a frame: until it is ready nothing is drawn in its place. Off (the
+    // headless runner, whose pictures must be whole in the frame that asks), they are decoded when
+    // first drawn.
+    void decodeFilePicturesAside(bool on);
+    // How many have been decoded aside so far: the window draws again when this changes.
+    std::uint64_t filePicturesDecoded() const;
 
     // Height in scene units of a label's laid-out text (for scrolling).
     double textHeight(const TextLabel& label);
@@ -153,6 +164,14 @@ private:
     engine::Engine& m_engine;
     std::unordered_map<std::string, Picture> m_pictures;
     std::unordered_map<std::string, Picture> m_filePictures;  // by full path, apart from the assets
+    struct Decoded {
+        std::mutex mutex;
+        std::map<std::string, QImage> ready;  // decoded aside, not yet taken
+        std::atomic<std::uint64_t> count{0};
+    };
+    std::shared_ptr<Decoded> m_decoded = std::make_shared<Decoded>();
+    std::set<std::string> m_decoding;         // asked for and not yet taken
+    std::unique_ptr<SerialWorker> m_decoder;  // set while pictures are decoded aside
     std::map<std::tuple<std::string, std::uint32_t, int, int>, QImage> m_prepared;
     std::unordered_map<const TextLabel*, TextEntry> m_text;
     // The plate last chosen for each label and what it was chosen against: the same samples under
