@@ -208,6 +208,7 @@ private:
     void unpack(const Archive& a, const std::string& prefix, std::size_t named, const char* name,
                 const fs::path& target);
     void decideWorlds();
+    void broughtBySameFile(WorldItem& world) const;
     void count(std::uint64_t bytes) {
         if (m_written + bytes < m_written || m_written + bytes > m_limits.maxTotalBytes)
             throw Refusal{Why::UnpacksTooLarge, {}, m_limits.maxTotalBytes};
@@ -580,6 +581,7 @@ void Run::decideWorlds() {
             item.refusal = found.refusal;
         } else {
             item = readWorld(found, m_held);
+            broughtBySameFile(item);
         }
         if (!item.refusal) {
             item.result = Result::Imported;
@@ -589,6 +591,22 @@ void Run::decideWorlds() {
             throw item.refusal;
         }
         m_out.worlds.push_back(std::move(item));
+    }
+}
+
+// A pack the world names that the same file brings into the game (an add-on of a world and the
+// packs it uses) is not one the user has to find: it is there once the file is in.
+void Run::broughtBySameFile(WorldItem& world) const {
+    for (WorldPack& p : world.packs) {
+        if (p.carried || p.inGame) continue;
+        for (std::size_t k = 0; k < m_out.packs.size(); ++k) {
+            const PackItem& item = m_out.packs[k];
+            if (!m_manifests[k] || m_manifests[k]->uuid != p.uuid || item.result == Result::Refused) continue;
+            p.fromFile = true;
+            p.kind = item.kind;
+            p.name = item.name;
+            p.localNames = item.localNames;
+        }
     }
 }
 
@@ -781,7 +799,7 @@ std::vector<std::string> logLines(const FileOutcome& o) {
         if (w.result == Result::Imported) {
             add("imported " + label + " from " + o.file + " into " + w.folder);
             for (const WorldPack& p : w.packs)
-                if (!p.carried && !p.inGame)
+                if (!p.carried && !p.inGame && !p.fromFile)
                     add(label + " from " + o.file + " uses " + kindWords(p.kind, "en") + " " + p.uuid + " " +
                         p.version + ", which it does not carry");
         } else {

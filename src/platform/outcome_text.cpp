@@ -169,7 +169,10 @@ struct Composer {
         if (x.noTerrain) r.push_back(fill(w.worldNoTerrain, {}));
         if (x.education) r.push_back(fill(w.worldEducation, {}));
         for (const WorldPack& p : x.packs) {
-            const char* t = p.carried ? w.worldCarries : p.inGame ? w.worldUsesInGame : w.worldUses;
+            const char* t = p.carried    ? w.worldCarries
+                            : p.fromFile ? w.worldUsesFromFile
+                            : p.inGame   ? w.worldUsesInGame
+                                         : w.worldUses;
             const std::string shown = packName(p, language);
             const std::string name = shown.empty() ? p.uuid : shown;
             r.push_back(fill(t, {{"kind", Part::Ours, kind(p.kind)},
@@ -329,7 +332,7 @@ std::string headline(const FileOutcome& o, const std::string& language) {
         std::any_of(o.packs.begin(), o.packs.end(), [](const PackItem& p) { return !p.needs.empty(); }) ||
         std::any_of(o.worlds.begin(), o.worlds.end(), [](const WorldItem& x) {
             return std::any_of(x.packs.begin(), x.packs.end(),
-                               [](const WorldPack& p) { return !p.carried && !p.inGame; });
+                               [](const WorldPack& p) { return !p.carried && !p.inGame && !p.fromFile; });
         });
     if (needs) return w.headNeeds;
     if (o.packs.empty()) return w.headWorld;

@@ -143,6 +143,7 @@ constexpr Words kWords{
     "لم يتم استيراد العالم {where}: {reason}",                                   // worldRefusedUnnamed
     "يحمل {kind} «{name}» {version} (تبقى داخل العالم)",                         // worldCarries
     "يستخدم {kind} «{name}» {version}، وهي موجودة في اللعبة",                    // worldUsesInGame
+    "يستخدم {kind} «{name}» {version}، وهذا الملف يضيفها إلى اللعبة",            // worldUsesFromFile
     "يستخدم {kind} {uuid} {version}، وهو لا يحملها: ثبّتها أيضًا",                 // worldUses
     "يحتاج إلى ماينكرافت {version} أو أحدث",                                     // worldNeedsVersion
     "يحتاج إلى ماينكرافت {version} أو أحدث، وهذه اللعبة أقدم: حدّث اللعبة أولًا",  // worldNeedsUpdate

@@ -141,6 +141,7 @@ constexpr Words kWords{
     "the world {where} was not imported: {reason}",                                       // worldRefusedUnnamed
     "carries the {kind} “{name}” {version} (it stays inside the world)",                  // worldCarries
     "uses the {kind} “{name}” {version}, which the game already has",                     // worldUsesInGame
+    "uses the {kind} “{name}” {version}, which this file brings into the game",           // worldUsesFromFile
     "uses the {kind} {uuid} {version}, which it does not carry: install it too",          // worldUses
     "needs Minecraft {version} or newer",                                                 // worldNeedsVersion
     "needs Minecraft {version} or newer, and this game is older: update the game first",  // worldNeedsUpdate

@@ -144,6 +144,7 @@ constexpr Words kWords{
     "el mundo {where} no se importó: {reason}",                                 // worldRefusedUnnamed
     "lleva el {kind} «{name}» {version} (se queda dentro del mundo)",           // worldCarries
     "usa el {kind} «{name}» {version}, que el juego ya tiene",                  // worldUsesInGame
+    "usa el {kind} «{name}» {version}, que este archivo añade al juego",        // worldUsesFromFile
     "usa el {kind} {uuid} {version}, que no lleva consigo: instálalo también",  // worldUses
     "necesita Minecraft {version} o posterior",                                 // worldNeedsVersion
     "necesita Minecraft {version} o posterior, y este juego es anterior: actualiza el juego primero",  // worldNeedsUpdate

@@ -140,6 +140,7 @@ constexpr Words kWords{
     "мир {where} не импортирован: {reason}",                                                 // worldRefusedUnnamed
     "несёт в себе {kind} «{name}» {version} (он остаётся внутри мира)",                      // worldCarries
     "использует {kind} «{name}» {version}, который уже есть в игре",                         // worldUsesInGame
+    "использует {kind} «{name}» {version}, который этот файл добавляет в игру",              // worldUsesFromFile
     "использует {kind} {uuid} {version}, которого в нём нет: установите и его",              // worldUses
     "нужен Minecraft {version} или новее",                                                   // worldNeedsVersion
     "нужен Minecraft {version} или новее, а эта игра старше: сначала обновите игру",         // worldNeedsUpdate

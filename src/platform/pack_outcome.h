@@ -188,7 +188,8 @@ struct WorldPack {
     std::string uuid;
     std::string version;
     bool carried = false;
-    bool inGame = false;  // named only, and the game folder holds that pack
+    bool inGame = false;    // named only, and the game folder holds that pack
+    bool fromFile = false;  // named only, and the same file brings that pack into the game
     // A carried pack's texts/*.lang names for header.name, as PackItem::localNames.
     std::vector<std::pair<std::string, std::string>> localNames;
 };
