@@ -58,7 +58,7 @@ constexpr Words kWords{
         "it needs {size} on the game folder's disk and {detail} is free: make room, then press Install again",
         "it is not a real pack or world: {detail}",
         "the game folder holds {detail}, which cannot be read: it may be this very pack, so no second copy was put "
-        "beside it",
+        "beside it: make that folder readable again, or take it out of the game folder, and import the file again",
     },
     {
         "",

@@ -61,7 +61,9 @@ constexpr Words kWords{
         "Instalar",
         "no es un paquete ni un mundo real: {detail}",
         "la carpeta del juego contiene {detail}, que no se puede leer: puede ser este mismo paquete, así que no se "
-        "puso una segunda copia a su lado",
+        "puso una segunda copia a su lado: haz que esa carpeta se pueda leer o sácala de la carpeta del juego, e "
+        "importa "
+        "el archivo de nuevo",
     },
     {
         "",

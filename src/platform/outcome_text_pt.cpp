@@ -59,7 +59,8 @@ constexpr Words kWords{
         "precisa de {size} no disco da pasta do jogo e há {detail} livres: libere espaço e toque em Instale de novo",
         "não é um pacote nem um mundo de verdade: {detail}",
         "a pasta do jogo contém {detail}, que não pode ser lido: pode ser este mesmo pacote, por isso nenhuma segunda "
-        "cópia foi posta ao lado",
+        "cópia foi posta ao lado: torne essa pasta legível de novo ou tire-a da pasta do jogo, e importe o arquivo de "
+        "novo",
     },
     {
         "",

@@ -296,7 +296,8 @@ TEST_F(HostileTest, AnInstalledPackThatCannotBeReadIsNotTakenForAbsent) {
     EXPECT_EQ(o.packs[0].refusal.why, packs::Why::InstalledUnreadable);
     EXPECT_EQ(reason(o),
               "the game folder holds behavior_packs/Theirs, which cannot be read: it may be this very pack, so no "
-              "second copy was put beside it");
+              "second copy was put beside it: make that folder readable again, or take it out of the game folder, and "
+              "import the file again");
     EXPECT_FALSE(o.ok());
     EXPECT_FALSE(fs::exists(game + "/resource_packs/rp"));
     fs::remove(fifo);
