@@ -39,5 +39,5 @@ shot() {
 }
 shot "$here/setup-game.png" 4 - "$app" --data "$data" --scene 20
 # The button moves the packs to the Flatpak's game and keeps the choice; a pack file opened next goes there.
-shot /tmp/brevox-screens/moved.png 4 "253,759" "$app" --data "$data" --scene 20
+shot /tmp/brevox-screens/moved.png 4 "253,694" "$app" --data "$data" --scene 20
 shot "$here/card-game.png" 11 - "$app" --data "$data" --scene 2 "$here/../../tests/fixtures/packs/lamp.mcpack"

@@ -55,9 +55,13 @@ void IncomingPack::Close() {
     setShown(panel, false);
 }
 
-void IncomingPack::show(const std::string& heading, const std::string& text) {
+void IncomingPack::show(const std::string& heading, const std::string& text, std::optional<Color> colour) {
     layOut(nullptr, {});
-    if (title) title->setText(heading);
+    if (title) {
+        title->setText(heading);
+        if (!m_themeColour) m_themeColour = title->color();
+        title->setColor(colour ? *colour : *m_themeColour);
+    }
     if (body) body->setText(text);
     m_pending = false;
     m_progress.clear();
@@ -148,9 +152,11 @@ void IncomingPack::showOutcome() {
     // importer says, each sentence on a line of its own, then what to do in the game.
     std::string text = std::string(texts::rightToLeft() ? "\u200f" : "") + "<b>" + texts::isolateLeftToRight(m_shown) +
                        "</b>\n" + outcome::text(h.outcome, "\xE2\x80\xA2 ");
-    if (const std::string next = nextStep(h.outcome); !next.empty()) text += "\n\n" + next;
+    // When the game took nothing, what the user can do about the file instead.
+    const std::string next = nextStep(h.outcome);
+    text += "\n\n" + (next.empty() ? texts::get("incoming.refused.next") : next);
     if (const std::string game = gameLine(h); !game.empty()) text += "\n\n" + game;
-    show(outcome::headline(h.outcome), text);
+    show(outcome::headline(h.outcome), text, outcome::headlineColour(h.outcome));
     // A world the game took is shown by its icon and name above the words.
     for (const packs::WorldItem& w : h.outcome.worlds)
         if (w.result == packs::Result::Imported) layOut(&w, h.gameFolder);

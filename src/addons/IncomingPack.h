@@ -6,6 +6,7 @@
 // shown on a panel of its own, in the display language: the importer's outcome over any screen (the
 // add-ons' outcome card belongs to their screens), or what went wrong before the hand-over.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/component.h"
@@ -39,8 +40,10 @@ public:
 private:
     void receive(const IncomingFile& file);
     IncomingFile m_next;  // filled by the platform when a file has come in
-    void show(const std::string& heading, const std::string& text);
+    // `colour`: the title's colour for an import's outcome; the theme's colour stays otherwise.
+    void show(const std::string& heading, const std::string& text, std::optional<Color> colour = {});
     void showOutcome();
+    std::optional<Color> m_themeColour;  // the title's colour as the theme set it
     void layOut(const packs::WorldItem* shownWorld, const std::string& gameFolder);
     struct Place {
         Vec3 position;

@@ -14,10 +14,7 @@ namespace {
 
 Color titleColour(const Handover& h) {
     if (h.state != Handover::State::Done) return {0.106f, 0.165f, 0.227f, 1};  // the app's ink
-    if (h.outcome.ok()) return {0.15f, 0.55f, 0.27f, 1};
-    for (const auto& p : h.outcome.packs)
-        if (p.result != packs::Result::Refused) return {0.85f, 0.45f, 0.05f, 1};  // partly
-    return {0.82f, 0.17f, 0.22f, 1};
+    return outcome::headlineColour(h.outcome);
 }
 
 // What the game made of each pack, then what to do in the game; when the game took nothing, how to
@@ -41,6 +38,10 @@ void InstallOutcome::describe(TypeBuilder<InstallOutcome>& t) {
     t.field("body", &InstallOutcome::body);
     t.field("closeText", &InstallOutcome::closeText);
     t.op("Close", &InstallOutcome::Close);
+    t.reset([] {
+        s_shown = 0;
+        s_shownDone = false;
+    });
 }
 
 // Told of every change of an outcome; costs nothing in the frames between.
@@ -58,11 +59,11 @@ void InstallOutcome::refresh() {
     }
     const bool done = latest.state == Handover::State::Done;
     // Changes of other things (an unlock, a user's own file) leave a card the user closed closed.
-    if (latest.state == Handover::State::Unknown || latest.serial < m_shown ||
-        (latest.serial == m_shown && done == m_shownDone))
+    if (latest.state == Handover::State::Unknown || latest.serial < s_shown ||
+        (latest.serial == s_shown && done == s_shownDone))
         return;
-    m_shown = latest.serial;
-    m_shownDone = done;
+    s_shown = latest.serial;
+    s_shownDone = done;
 
     if (title) {
         title->setText(done ? outcome::headline(latest.outcome) : texts::get("outcome.importing"));
@@ -80,7 +81,7 @@ void InstallOutcome::refresh() {
 
 // While the import runs: how far it is, bytes done of the total, once it can tell.
 void InstallOutcome::onFrame() {
-    if (m_shownDone || m_shown == 0 || !panel || !panel->activeSelf()) return;
+    if (s_shownDone || s_shown == 0 || !panel || !panel->activeSelf()) return;
     const auto [doneBytes, total] = app().handovers().progress();
     if (total == 0) return;
     std::string shown =
@@ -91,7 +92,7 @@ void InstallOutcome::onFrame() {
 }
 
 void InstallOutcome::Close() {
-    if (!m_shownDone && m_shown != 0) {
+    if (!s_shownDone && s_shown != 0) {
         // The outcome (cancelled, or done just before) comes back and fills the card.
         app().handovers().cancel();
         return;

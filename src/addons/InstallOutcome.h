@@ -27,7 +27,9 @@ public:
 
 private:
     void refresh();
-    std::uint64_t m_shown = 0;  // serial of the hand-over on the card
-    bool m_shownDone = false;   // and whether it was shown done
-    std::string m_progress;     // the progress shown while the import runs
+    // The hand-over last put on a card, and whether it was shown done: kept for the run, not the
+    // scene, so a card closed once does not come back when the main scene loads again.
+    static inline std::uint64_t s_shown = 0;
+    static inline bool s_shownDone = false;
+    std::string m_progress;  // the progress shown while the import runs
 };

@@ -25,6 +25,12 @@ Routine InstallProgress::count(bool& done, bool showRating, const char* finalLab
     done = true;
 }
 
+void InstallProgress::showCounted(const char* finalLabel) {
+    if (loadingImage) loadingImage->setFillAmount(1);
+    if (loadingText) loadingText->setText("100%");
+    if (btnText) btnText->setText(texts::get(finalLabel));
+}
+
 void InstallProgress::onActivated() {
     setShown(Rat, false);
     setShown(grey, false);

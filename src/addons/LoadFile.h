@@ -30,6 +30,9 @@ protected:
         t.field("Rat", &InstallProgress::Rat);
         t.field("grey", &InstallProgress::grey);
     }
+    // A panel whose class has counted already shows it as counted (the bar full, the button's last
+    // label), since its next press goes straight on.
+    void showCounted(const char* finalLabel);
     // A press: the follow-up scene once a count of the class has finished, else a new count.
     void startOrLoad(bool counted, int nextScene);
     // The count; `done` is the class's flag, set when the count ends, and the button then takes the
@@ -40,6 +43,7 @@ protected:
 // One panel class: its own flag A, the scene that a press loads once the class has counted, and
 // whether the end of its count opens the rating prompt. The button's label at the end says what the
 // next press does: Install by default, for a class whose next scene shows the add-on's own outcome.
+// A panel shown again after its class has counted is shown counted.
 template <class Self, int NextScene, bool OpensRating>
 class InstallPanel : public InstallProgress {
 public:
@@ -54,12 +58,21 @@ public:
     static constexpr int kNextScene = NextScene;
     static constexpr const char* kFinalLabel = "install.button";
     void LoadingFile() { startOrLoad(A, NextScene); }
+    void onActivated() override {
+        InstallProgress::onActivated();
+        if (A) showCounted(Self::kFinalLabel);
+    }
 
 private:
     Routine load() { return count(A, OpensRating, Self::kFinalLabel); }
 };
 
-class LoadFile : public InstallPanel<LoadFile, 11, true> {};
+// The add-on's guide: its next scene says where the add-on stands and how to install it from its page,
+// and its button says that, not "Install".
+class LoadFile : public InstallPanel<LoadFile, 11, true> {
+public:
+    static constexpr const char* kFinalLabel = "install.next";
+};
 
 // Has no fields and no behaviour.
 class LoadFileMC_1 : public Component {};

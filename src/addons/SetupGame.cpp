@@ -11,7 +11,10 @@ void SetupGame::describe(TypeBuilder<SetupGame>& t) {
     t.field("text", &SetupGame::text);
     t.field("change", &SetupGame::change);
     t.field("changeText", &SetupGame::changeText);
+    t.field("choose", &SetupGame::choose);
+    t.field("chooseText", &SetupGame::chooseText);
     t.op("ChangeGame", &SetupGame::ChangeGame);
+    t.op("ChooseFolder", &SetupGame::ChooseFolder);
 }
 
 void SetupGame::onSceneStart() {
@@ -25,6 +28,12 @@ void SetupGame::refresh() {
     const auto games = app().handovers().games();
     if (changeText) changeText->setText(texts::get("setup.game.change"));
     setShown(change, games.size() > 1);
+    if (chooseText) chooseText->setText(texts::get("setup.game.choose"));
+    setShown(choose, target.known);
+}
+
+void SetupGame::ChooseFolder() {
+    app().handovers().chooseGameFolder();
 }
 
 void SetupGame::ChangeGame() {

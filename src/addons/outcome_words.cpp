@@ -33,6 +33,18 @@ std::string headline(const packs::FileOutcome& o) {
     return packs::headline(o, texts::languageCode());
 }
 
+// Each reads at 4.5:1 and more on the card's white.
+Color headlineColour(const packs::FileOutcome& o) {
+    const Color taken{27 / 255.f, 122 / 255.f, 58 / 255.f, 1}, partly{179 / 255.f, 92 / 255.f, 0, 1},
+        refused{209 / 255.f, 43 / 255.f, 56 / 255.f, 1};
+    if (o.ok()) return taken;
+    for (const auto& p : o.packs)
+        if (p.result != packs::Result::Refused) return partly;
+    for (const auto& w : o.worlds)
+        if (w.result != packs::Result::Refused) return partly;
+    return refused;
+}
+
 std::vector<std::string> lines(const packs::FileOutcome& o) {
     std::vector<std::string> out = packs::outcomeLines(o, texts::languageCode(), texts::rightToLeft());
     for (std::string& line : out) line = escapeMarkup(line);

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "platform/pack_outcome.h"
+#include "platform/types.h"
 
 namespace outcome {
 
 // A short title for the whole file: "Imported into the game", "Not imported", ...
 std::string headline(const packs::FileOutcome& o);
+// The headline's colour, so that the cards tell apart at a glance what went in and what did not:
+// green when everything was taken (a world too), orange when only some of it, red when nothing.
+Color headlineColour(const packs::FileOutcome& o);
 // Why a file or a pack was refused: "the pack is zipped inside a second folder: zip its contents".
 std::string reason(const packs::Refusal& r);
 // One sentence for a pack, its missing dependencies after it.
@@ -25,7 +29,7 @@ std::vector<std::string> world(const packs::WorldItem& w);
 std::vector<std::string> lines(const packs::FileOutcome& o);
 // Those lines joined, each after `bullet` ("" for none), one a line.
 std::string text(const packs::FileOutcome& o, const std::string& bullet = "");
-// "256 MiB", "1 GiB", or "1000 bytes" for a size that is no whole number of MiB.
+// "256 MiB", "1 GiB", "1.3 GiB", "200.5 MiB", or "1000 bytes" below a MiB.
 std::string sizeText(std::uint64_t bytes);
 
 }  // namespace outcome

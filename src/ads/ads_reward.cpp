@@ -165,16 +165,22 @@ void ADS::OnRewardedImpression() {
         part("the toast", [this] { confirmUnlock("toast.bonus"); });
     }
 
+    // One video saves the skin it was watched for, once: the one the unlock dialog was opened for,
+    // which is the skin picked last.
     bool* const skins[] = {&SaveSkin::isSkin1, &SaveSkin::isSkin2, &SaveSkin::isSkin3,
                            &SaveSkin::isSkin4, &SaveSkin::isSkin5, &SaveSkin::isSkin6,
                            &SaveSkin::isSkin7, &SaveSkin::isSkin8, &SaveSkin::isSkin9};
+    bool skinPending = false;
     for (bool* picked : skins) {
-        if (!*picked) continue;
+        skinPending = skinPending || *picked;
+        *picked = false;
+    }
+    if (skinPending) {
         setShown(reward1, false);
-        // The save goes by the skin picked last, and so does the unlock.
         part("saving the skin unlock", [] { skins::rememberUnlocked(SaveSkin::skinNumber); });
         part("the skin save", [this] { StartSave1_9(); });
-        *picked = false;
+        // The skin's page now offers Save without a video.
+        app().handovers().changed();
         part("the toast", [this] { confirmUnlock("toast.skin"); });
     }
 }

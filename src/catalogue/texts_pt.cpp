@@ -23,6 +23,7 @@ constexpr TextEntry kTexts[] = {
     {"cancel", "Cancelar"},
     {"menu.openpack", "Abrir um arquivo de pacote"},
     {"menu.exit", "Sair"},
+    {"menu.exit.again", "Toque de novo para sair"},
     {"back", "Voltar"},
 
     {"catalogue.title", "Escolha um add-on"},
@@ -104,6 +105,15 @@ constexpr TextEntry kTexts[] = {
 
     {"policy.title", "Política de Privacidade"},
     {"rate.question", "O que você acha do app? Toque em uma estrela para avaliar."},
+    {"ad.test.interstitial", "Anúncio de teste: intersticial"},
+    {"ad.test.rewarded", "Anúncio de teste: com recompensa"},
+    {"ad.test.video", "Anúncio de teste: vídeo"},
+    {"ad.close", "Fechar"},
+    {"ad.close.notyet", "Fechar, ainda não"},
+    {"ad.close.ready", "Já pode fechar"},
+    {"ad.skip", "Pular"},
+    {"ad.skip.ready", "Já pode pular"},
+    {"rate.picked", "escolhida"},
     {"rate.star1", "1 estrela"},
     {"rate.star2", "2 estrelas"},
     {"rate.star3", "3 estrelas"},
@@ -129,8 +139,9 @@ constexpr TextEntry kTexts[] = {
      "1. Baixar: assista a um vídeo curto para desbloqueá-lo.\n2. Instalar: o Minecraft abre e o importa.\n3. "
      "No jogo, ative-o nos pacotes de recursos de um mundo."},
     {"install.end",
-     "Toque em Começar e espere a barra encher. Então o botão vai mostrar Instale: toque nele para ver o "
-     "que fazer em seguida."},
+     "Toque em Começar e espere a barra encher. Depois toque em O que fazer agora: você verá em que ponto está o "
+     "complemento e como instalá-lo pela página dele."},
+    {"install.next", "O que fazer agora"},
     {"setup.title", "Configuração do jogo"},
     {"setup.hint",
      "Veja a situação de cada um dos seus pacotes: bloqueado, baixado ou já no Minecraft. Toque em Começar "
@@ -138,11 +149,15 @@ constexpr TextEntry kTexts[] = {
     {"setup.check", "Verificar o jogo"},
     {"setup.button", "Ver meus pacotes"},
     {"setup.game.change", "Usar o próximo jogo encontrado"},
+    {"setup.game.choose", "Escolher a pasta do jogo"},
+    {"setup.game.notfolder",
+     "Essa pasta não é uma pasta do jogo: escolha a pasta games/com.mojang em que o jogo já foi aberto."},
 
     {"stage.locked.line", "{0} ainda está bloqueado."},
     {"stage.locked.title", "Ainda não instalado"},
     {"stage.locked.text",
-     "{0} ainda está bloqueado. Abra a página dele, toque em Baixar e assista a um vídeo curto; depois toque em "
+     "{0} ainda está bloqueado. Abra a página dele, toque em Desbloquear e baixar e assista a um vídeo curto; depois "
+     "toque em "
      "Instalar."},
     {"stage.locked.short", "bloqueado"},
     {"stage.missing.line", "{0} está desbloqueado, mas o arquivo ainda não está no app."},
@@ -202,12 +217,15 @@ constexpr TextEntry kTexts[] = {
     {"skin.page.back", "Voltar às skins"},
     {"install.page.back", "Voltar ao add-on"},
     // The skins a user has, shown and kept.
-    {"skins.unlocked", "Desbloqueada"},
+    {"skins.unlocked.caption", "{0}\nDesbloqueada"},
     {"skin.hint.unlocked", "Esta skin é sua: salve-a na galeria quando quiser, sem assistir a vídeo."},
     {"skins.send.hint",
      "Desbloqueie uma skin e aqui aparecerá um botão para enviar todas as suas skins ao jogo em um só pacote."},
 
     // A pack file of the user's, on its panel: {0} is the file's name as the user knows it, {1} a size.
+    {"incoming.refused.next",
+     "Próximo passo: baixe o arquivo de novo na página do autor, numa versão feita para este jogo, e abra-o aqui outra "
+     "vez."},
     {"incoming.cannotopen", "Não é possível abrir o arquivo"},
     {"incoming.notpack",
      "“{0}” não é um arquivo de pacote: o Brevox abre arquivos .mcpack, .mcaddon, .mctemplate e .mcworld."},
@@ -228,6 +246,62 @@ constexpr TextEntry kTexts[] = {
     {"outcome.importing.progress", "{0} de {1}"},
     // What the game made of a file is worded by the outcome words (platform/outcome_text_*.cpp).
     {"outcome.world.noname", "Um mundo"},
+
+    // My packs: what the game folder holds.
+    {"menu.mypacks", "Meus pacotes"},
+    {"mypacks.title", "Meus pacotes"},
+    {"mypacks.trash", "Lixeira"},
+    {"mypacks.reading", "Lendo a pasta do jogo..."},
+    {"mypacks.unavailable", "Neste aparelho não é possível ler a pasta do jogo."},
+    {"mypacks.none", "A pasta do jogo ainda não tem pacotes nem mundos."},
+    {"mypacks.count", "Pacotes no jogo: {0}, mundos: {1}"},
+    {"mypacks.kind.behavior", "Pacote de comportamento"},
+    {"mypacks.kind.resource", "Pacote de recursos"},
+    {"mypacks.kind.skin", "Pacote de skins"},
+    {"mypacks.kind.template", "Modelo de mundo"},
+    {"mypacks.kind.world", "Mundo"},
+    {"mypacks.details", "{0} · versão {1} · {2}"},
+    {"mypacks.details.world", "{0} · precisa do Minecraft {1} · {2}"},
+    {"mypacks.noversion", "desconhecida"},
+    {"mypacks.measuring", "tamanho..."},
+    {"mypacks.usedby", "Usado por {0}"},
+    {"mypacks.extra", "Cópia a mais: o jogo usa {0}"},
+    {"mypacks.used", "O jogo usa esta cópia; {0} sobra"},
+    {"mypacks.needs", "Precisa de pacotes que o jogo não tem: {0}"},
+    {"mypacks.lastplayed", "Jogado pela última vez em {0}"},
+    {"mypacks.update", "O app tem a versão {0}: Atualizar"},
+    {"mypacks.problem", "O manifest.json dele não pode ser lido"},
+    {"mypacks.icon", "{0}, ícone"},
+    {"mypacks.remove", "Remover"},
+    {"mypacks.export", "Exportar"},
+    {"mypacks.updatebutton", "Atualizar"},
+    {"mypacks.remove.named", "Remover {0}"},
+    {"mypacks.export.named", "Exportar {0}"},
+    {"mypacks.update.named", "Atualizar {0}"},
+    {"mypacks.previous", "Anterior"},
+    {"mypacks.next", "Próxima"},
+    {"mypacks.page", "{0} de {1}"},
+    {"mypacks.confirm.title", "Remover {0}?"},
+    {"mypacks.confirm.text", "Vai para a lixeira do app, de onde você pode trazê-lo de volta."},
+    {"mypacks.confirm.worlds", "Usado por {0}. Esses mundos podem parar de funcionar sem ele."},
+    {"mypacks.confirm.exportfirst", "Exportar esses mundos antes"},
+    {"mypacks.cancel", "Cancelar"},
+    {"mypacks.removed", "{0} está na lixeira."},
+    {"mypacks.undo", "Desfazer"},
+    {"mypacks.restored", "{0} está de volta no jogo."},
+    {"mypacks.restorefailed", "{0} não pôde voltar: continua na lixeira."},
+    {"mypacks.taken", "{0} não pode voltar: {1} está no jogo de novo."},
+    {"mypacks.running", "Feche o jogo primeiro: nada é removido enquanto ele está aberto."},
+    {"mypacks.failed", "{0} não pôde ser removido: nada foi alterado."},
+    {"mypacks.exporting", "Exportando {0}: {1}%"},
+    {"mypacks.exported", "{0} salvo como {1}"},
+    {"mypacks.exportfailed", "{0} não pôde ser exportado: {1}"},
+    {"mypacks.trash.title", "Lixeira"},
+    {"mypacks.trash.empty", "A lixeira está vazia."},
+    {"mypacks.trash.line", "{0} · {1} · {2}"},
+    {"mypacks.restore", "Restaurar"},
+    {"mypacks.restore.named", "Restaurar {0}"},
+    {"mypacks.close", "Fechar"},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Splash scenes, scene-level loading buttons and the components without behaviour.
 #include "core/start.h"
 
+#include "catalogue/texts.h"
 #include "platform/registry.h"
+#include "platform/services.h"
 
 void Splash::describe(TypeBuilder<Splash>& t) {
     t.routine("Splash1", &Splash::Splash1);
@@ -44,7 +46,28 @@ void load_notad::describe(TypeBuilder<load_notad>& t) {
 void load_notad::LoadScene(int level) {
     app().loadScene(level);
 }
+TextLabel* load_notad::label() const {
+    if (const SceneObject* o = sceneObject())
+        for (const auto& c : o->children())
+            if (c->label()) return c->label();
+    return nullptr;
+}
+
+void load_notad::onActivated() {
+    if (!m_asked) return;
+    m_asked = false;
+    if (TextLabel* l = label()) l->setText(m_label);
+}
+
 void load_notad::Exit() {
+    if (!m_asked) {
+        m_asked = true;
+        if (TextLabel* l = label()) {
+            m_label = l->text();
+            l->setText(texts::get("menu.exit.again"));
+        }
+        return;
+    }
     app().system().quit();
 }
 

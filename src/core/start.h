@@ -26,7 +26,16 @@ class load_notad : public Component {
 public:
     static void describe(TypeBuilder<load_notad>& t);
     void LoadScene(int level);
+    // Asks first: the first press turns the button's label into "Tap again to quit", the next one
+    // quits. A press that was meant for a button drawn at the same place on the screen before (the
+    // second click on a Back) only asks.
     void Exit();
+    void onActivated() override;
+
+private:
+    TextLabel* label() const;
+    bool m_asked = false;
+    std::string m_label;  // the button's own label, put back when the screen is shown again
 };
 
 class load_scene : public Component {

@@ -40,6 +40,15 @@ std::string withoutMarks(const std::string& text) {
     return folded;
 }
 
+// U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069.
+bool isBidiMark(const std::string& t, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(t[i + k]); };
+    if (i + 1 < t.size() && b(0) == 0xD8 && b(1) == 0x9C) return true;
+    if (i + 2 >= t.size() || b(0) != 0xE2) return false;
+    if (b(1) == 0x80) return b(2) == 0x8E || b(2) == 0x8F || (b(2) >= 0xAA && b(2) <= 0xAE);
+    return b(1) == 0x81 && b(2) >= 0xA6 && b(2) <= 0xA9;
+}
+
 bool readable(const TextLabel& l) {
     return l.color().a > 0.05f && !withoutMarks(l.text()).empty();
 }
@@ -83,7 +92,7 @@ struct Walker {
         e.id = idOf(scene, o);
         e.parent = parent;
         e.role = role;
-        e.name = std::move(name);
+        e.name = AccessibleScene::withoutBidiMarks(name);
         e.bounds = {cx - o.size.x / 2, cy - o.size.y / 2, o.size.x, o.size.y};
         e.focused = &o == focused;
         e.offScreen = e.bounds.y + e.bounds.height <= 0 || e.bounds.y >= kRefHeight;
@@ -112,12 +121,18 @@ struct Walker {
         bool descend = true;
         const bool isDialog = &o == dialog || std::any_of(scene.dialogs().begin(), scene.dialogs().end(),
                                                           [&](const DialogLayer& d) { return d.layer == &o; });
-        if (o.button()) {
+        if (o.button() && AccessibleScene::coveredByTwin(o)) {
+            return false;  // the button drawn over it stands for it
+        } else if (o.button()) {
             here = add(o, parent, AccessibleRole::Button,
-                       o.button()->name.empty() ? AccessibleScene::textsOf(o) : o.button()->name, cx, cy);
+                       o.button()->name.empty() ? AccessibleScene::textsOf(o) : withoutMarks(o.button()->name), cx, cy);
             if (o.button()->locked) {
                 elements[std::size_t(here)].locked = true;
                 elements[std::size_t(here)].description = o.button()->lockedText;
+            }
+            if (o.button()->selected) {
+                elements[std::size_t(here)].selected = true;
+                elements[std::size_t(here)].description = o.button()->selectedText;
             }
             descend = false;
         } else if (isDialog || o.announces) {
@@ -127,7 +142,8 @@ struct Walker {
                 // A dialog is named by its first text; its texts and buttons are its children.
                 std::vector<std::string> texts;
                 collectTexts(o, texts);
-                elements[std::size_t(here)].name = texts.empty() ? std::string() : texts.front();
+                elements[std::size_t(here)].name =
+                    texts.empty() ? std::string() : AccessibleScene::withoutBidiMarks(texts.front());
                 elements[std::size_t(here)].scrolls = screen && screen->scrollRange > 0;
             }
         } else if (&o == screen && o.scrollRange > 0) {
@@ -160,15 +176,44 @@ bool sameTree(const std::vector<AccessibleElement>& a, const std::vector<Accessi
         const AccessibleElement &x = a[i], &y = b[i];
         if (x.id != y.id || x.parent != y.parent || x.role != y.role || x.name != y.name ||
             x.description != y.description || x.focused != y.focused || x.locked != y.locked ||
-            x.unavailable != y.unavailable || x.offScreen != y.offScreen || x.scrolls != y.scrolls ||
-            x.bounds.x != y.bounds.x || x.bounds.y != y.bounds.y || x.bounds.width != y.bounds.width ||
-            x.bounds.height != y.bounds.height)
+            x.selected != y.selected || x.unavailable != y.unavailable || x.offScreen != y.offScreen ||
+            x.scrolls != y.scrolls || x.bounds.x != y.bounds.x || x.bounds.y != y.bounds.y ||
+            x.bounds.width != y.bounds.width || x.bounds.height != y.bounds.height)
             return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string AccessibleScene::withoutBidiMarks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (isBidiMark(text, i)) {
+            i += static_cast<unsigned char>(text[i]) == 0xD8 ? 2 : 3;
+            continue;
+        }
+        out.push_back(text[i++]);
+    }
+    return out;
+}
+
+bool AccessibleScene::coveredByTwin(const SceneObject& o) {
+    const SceneObject* parent = o.parent();
+    if (!parent || !o.button()) return false;
+    bool after = false;
+    for (const auto& c : parent->children()) {
+        if (c.get() == &o) {
+            after = true;
+            continue;
+        }
+        if (after && c->activeSelf() && c->button() && c->localPosition().x == o.localPosition().x &&
+            c->localPosition().y == o.localPosition().y && c->size.x == o.size.x && c->size.y == o.size.y)
+            return true;
+    }
+    return false;
+}
 
 std::string AccessibleScene::textsOf(const SceneObject& o) {
     std::vector<std::string> texts;
@@ -244,7 +289,8 @@ bool AccessibleScene::scroll(std::uint64_t id, bool forward) {
     return screen && m_pageHandler(*screen, forward);
 }
 
-void AccessibleScene::announce(const std::string& text, std::uint64_t id) {
+void AccessibleScene::announce(const std::string& raw, std::uint64_t id) {
+    const std::string text = withoutBidiMarks(raw);
     if (text.empty()) return;
     m_announced.push_back(text);
     m_engine.recordEvent("announce " + text);
@@ -290,8 +336,8 @@ void AccessibleScene::rebuild(const SceneObject* focused) {
         AccessibleElement e;
         e.id = 0x6E6F74696365ull;  // stands for no scene object
         e.role = AccessibleRole::Notification;
-        e.name = withoutMarks(*notice);
-        e.bounds = {70, 1440, float(kRefWidth) - 140, 190};
+        e.name = withoutBidiMarks(withoutMarks(*notice));
+        e.bounds = {70, 150, float(kRefWidth) - 140, 190};  // as drawn at the default text size
         e.rightToLeft = hasArabic(e.name);
         m_elements.push_back(std::move(e));
         m_objects.push_back(nullptr);
@@ -303,6 +349,10 @@ void AccessibleScene::update(const SceneObject* focused) {
     std::vector<AccessibleElement> before = std::move(m_elements);
     const std::uint64_t focusBefore = m_focusedId;
     rebuild(focused);
+    // The cover's control that has just become ready: said, as its countdown ends in silence.
+    const bool coverReady = m_cover && m_cover->ready;
+    if (coverReady && !m_coverReady && m_cover) announce(m_cover->readyNote, kCoverId + 1);
+    m_coverReady = coverReady;
     const bool changed = !sameTree(before, m_elements);
     if (changed && m_bridge) m_bridge->treeChanged();
 
@@ -318,14 +368,23 @@ void AccessibleScene::update(const SceneObject* focused) {
                 for (const auto& c : root->children())
                     if (c->activeSelf() && !c->announces && !c->children().empty()) screen += "|" + c->name();
     }
-    const bool newScreen = screen != m_screen;
-    m_screen = screen;
+    // Under a cover the screen behind waits: its title is said once the cover has gone.
+    const bool newScreen = !m_cover && screen != m_screen;
+    if (!m_cover) m_screen = screen;
 
     m_focusedId = 0;
     for (const AccessibleElement& e : m_elements)
         if (e.focused) m_focusedId = e.id;
     if (m_focusedId != focusBefore && m_focusedId && m_bridge) m_bridge->focusMoved(m_focusedId);
 
+    if (newScreen && !m_cover && !m_elements.empty() && m_scene && !m_scene->topDialog()) {
+        // The first text of a screen is its title, said before what the screen announces of its own.
+        for (const AccessibleElement& e : m_elements)
+            if (e.role == AccessibleRole::Text) {
+                announce(e.name, e.id);
+                break;
+            }
+    }
     // Announcing objects: said when they appear and whenever their texts change while shown.
     std::unordered_map<std::uint64_t, std::string> said;
     for (const AccessibleElement& e : m_elements) {
@@ -337,13 +396,12 @@ void AccessibleScene::update(const SceneObject* focused) {
         if (announces && (it == m_said.end() || it->second != text)) announce(text, e.id);
         said[e.id] = text;
     }
-    if (newScreen && !m_cover && !m_elements.empty() && m_scene && !m_scene->topDialog()) {
-        // The first text of a screen is its title.
-        for (const AccessibleElement& e : m_elements)
-            if (e.role == AccessibleRole::Text) {
-                if (m_bridge) m_bridge->announce(e.name, e.id);
-                break;
-            }
+    // The one of a row just picked (a star): said with its state, as a phone's reader says "selected".
+    for (const AccessibleElement& e : m_elements) {
+        if (!e.selected) continue;
+        const bool was = std::any_of(before.begin(), before.end(),
+                                     [&](const AccessibleElement& b) { return b.selected && b.name == e.name; });
+        if (!was) announce(e.description.empty() ? e.name : e.name + " " + e.description, e.id);
     }
     m_said = std::move(said);
 }

@@ -34,6 +34,7 @@ public:
         std::string title, control;
         bool ready = false;           // the control takes a press now
         std::function<void()> press;  // what its action does
+        std::string readyNote;        // said when it becomes ready ("Close can now be pressed")
     };
     void setCover(std::optional<Cover> cover) { m_cover = std::move(cover); }
 
@@ -62,6 +63,11 @@ public:
     // The words a screen reader says for an object's texts: every shown label under it in scene
     // order, joined by ". ", without the bold marks.
     static std::string textsOf(const SceneObject& o);
+    // A button drawn exactly over another of its parent's (a lit star over its unlit one) stands for
+    // both: the one beneath is neither in the tree nor on Tab's way.
+    static bool coveredByTwin(const SceneObject& button);
+    // A text without the bidi isolates, embeddings and marks that hold its parts apart.
+    static std::string withoutBidiMarks(const std::string& text);
 
 private:
     void rebuild(const SceneObject* focused);
@@ -81,6 +87,7 @@ private:
     std::unordered_map<std::uint64_t, std::string> m_said;  // announcing objects shown, with what was said
     std::vector<std::string> m_announced;
     std::optional<Cover> m_cover;
+    bool m_coverReady = false;  // the cover's control was ready at the last update
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "../platform/admob.h"
 #include "../platform/android.h"
 #include "../platform/gallery.h"
+#include "../platform/game_contents.h"
 #include "../platform/handover.h"
 #include "../platform/text_forms.h"
 #include "../platform/velto.h"
@@ -67,6 +68,7 @@ Engine::~Engine() {
     m_gallery.reset();
     m_android.reset();
     m_handovers.reset();
+    m_gameContents.reset();  // joins its worker before the queue goes
     m_incoming.reset();
     if (g_current == this) g_current = m_previous;
 }
@@ -83,6 +85,15 @@ void Engine::setGallery(std::unique_ptr<GallerySaver> g) {
 void Engine::setAndroid(std::unique_ptr<AndroidBridge> a) {
     m_android = std::move(a);
 }
+void Engine::setGameContents(std::unique_ptr<GameContents> c) {
+    m_gameContents = std::move(c);
+}
+
+GameContents& Engine::gameContents() {
+    if (!m_gameContents) return Services::gameContents();
+    return *m_gameContents;
+}
+
 void Engine::setHandovers(std::unique_ptr<Handovers> h) {
     m_handovers = std::move(h);
 }

@@ -55,6 +55,7 @@ public:
     void setGallery(std::unique_ptr<GallerySaver> g);
     void setAndroid(std::unique_ptr<AndroidBridge> a);
     void setHandovers(std::unique_ptr<Handovers> h);
+    void setGameContents(std::unique_ptr<GameContents> c);
     // A preference store of the host's own in place of the file's (tests: one that fails).
     void setPrefs(std::unique_ptr<Prefs> prefs) { m_hostPrefs = std::move(prefs); }
     // Run at the start of every frame, before the main-thread queue: stand-ins that count their
@@ -101,6 +102,7 @@ public:
     AndroidBridge& android() override;
     Handovers& handovers() override;
     IncomingFiles& incoming() override;
+    GameContents& gameContents() override;
     LocalIncoming& localIncoming() { return *m_incoming; }
     void loadScene(int index) override { m_pendingScene = index; }
     void postToMain(AliveToken owner, std::function<void()> action) override;
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<GallerySaver> m_gallery;
     std::unique_ptr<AndroidBridge> m_android;
     std::unique_ptr<Handovers> m_handovers;
+    std::unique_ptr<GameContents> m_gameContents;
     std::unique_ptr<LocalIncoming> m_incoming;
     std::unique_ptr<Scene> m_scene;
     std::optional<int> m_pendingScene;

@@ -6,11 +6,25 @@
 #include <vector>
 
 #include "../platform/registry.h"
+#include "accessible_scene.h"
 #include "scene_space.h"
 
 namespace engine {
 
 namespace {
+
+// A dialog comes and goes by its own rule (its first button, then the focus back where it was), not
+// as a screen of its own.
+bool isDialogLayer(const Scene& s, const SceneObject& o) {
+    return std::any_of(s.dialogs().begin(), s.dialogs().end(), [&](const DialogLayer& d) { return d.layer == &o; });
+}
+
+// A long text that scrolls in its place (the privacy policy) is a stop on Tab's way too, so that a
+// screen reader's user reaches it from the keyboard; Enter does nothing on it. One that is said when
+// it shows (an add-on's description) is heard already.
+bool readsByTab(const SceneObject& o) {
+    return o.label() && o.label()->scrolls && !o.announces && !o.label()->text().empty();
+}
 
 bool takesDrag(const Component& c) {
     const TypeDesc* d = Registry::instance().find(c.typeName());
@@ -90,7 +104,8 @@ void InputRouter::observe() {
     std::string screenKey = std::to_string(reinterpret_cast<std::uintptr_t>(scene));
     for (const auto& root : scene->roots())
         for (const auto& panel : root->children())
-            if (panel->activeSelf() && !panel->announces && !panel->children().empty())
+            if (panel->activeSelf() && !panel->announces && !panel->children().empty() &&
+                !isDialogLayer(*scene, *panel))
                 screenKey += "|" + panel->name();
     if (screenKey != m_seenScreen) {
         m_seenScreen = screenKey;
@@ -345,7 +360,7 @@ void InputRouter::backKey() {
 const SceneObject* InputRouter::focused() const {
     if (!m_focusScene || m_engine.scene() != m_focusScene || m_focus.empty()) return nullptr;
     const SceneObject* o = m_focusScene->find(m_focus);
-    return o && o->button() && o->activeInHierarchy() && m_focusScene->inTopLayer(*o) ? o : nullptr;
+    return o && (o->button() || readsByTab(*o)) && o->activeInHierarchy() && m_focusScene->inTopLayer(*o) ? o : nullptr;
 }
 
 void InputRouter::focusNext(bool backwards) {
@@ -356,7 +371,7 @@ void InputRouter::focusNext(bool backwards) {
     std::vector<SceneObject*> buttons;
     const SceneRect screen{0, 0, kRefWidth, kRefHeight};
     forEachShown(*scene, [&](SceneObject& o, const SceneRect& r) {
-        if (!o.button() || !scene->inTopLayer(o)) return;
+        if (!(o.button() || readsByTab(o)) || !scene->inTopLayer(o) || AccessibleScene::coveredByTwin(o)) return;
         // On a screen that scrolls, the buttons scrolled out of sight are on the way too.
         const SceneObject* top = screenOf(o);
         const double scrolled = top ? shownScroll(*top) : 0, range = top ? top->scrollRange : 0;
@@ -430,7 +445,7 @@ bool InputRouter::focusObject(const SceneObject& o) {
 
 void InputRouter::pressFocused() {
     observe();
-    if (const SceneObject* o = focused()) {
+    if (const SceneObject* o = focused(); o && o->button()) {
         m_engine.queueInput([e = &m_engine] { e->setPointerDown(); });
         queueClick(m_focusScene, o->path(), m_engine.now());
     }

@@ -137,17 +137,11 @@ IncomingFile takeIn(const std::string& path, const std::string& folder, std::uin
 }
 
 LocalIncoming::LocalIncoming(Engine& engine, bool deterministic) : m_engine(engine), m_deterministic(deterministic) {
-    if (!m_deterministic) m_thread = std::thread([this] { worker(); });
+    if (!m_deterministic) m_worker = std::make_unique<SerialWorker>();
 }
 
 LocalIncoming::~LocalIncoming() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-        m_pending.clear();
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    m_worker.reset();  // the file being taken in is finished; those not begun are dropped
 }
 
 std::string LocalIncoming::folder() const {
@@ -163,35 +157,16 @@ void LocalIncoming::handIn(const std::string& path) {
         m_queued.store(m_queue.size(), std::memory_order_release);
         return;
     }
-    {
+    m_worker->post([this, path, into = folder(), limit = m_limit] {
+        IncomingFile f = takeIn(path, into, limit);
         std::lock_guard lock(m_mutex);
-        m_pending.push_back({path, folder(), m_limit});
-    }
-    m_wake.notify_one();
-}
-
-void LocalIncoming::worker() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
-        if (m_stop) break;
-        const Pending next = std::move(m_pending.front());
-        m_pending.pop_front();
-        m_busy = true;
-        lock.unlock();
-        IncomingFile f = takeIn(next.path, next.folder, next.limit);
-        lock.lock();
-        m_busy = false;
         m_queue.push_back(std::move(f));
         m_queued.store(m_queue.size(), std::memory_order_release);
-        if (m_pending.empty()) m_idle.notify_all();
-    }
-    m_idle.notify_all();
+    });
 }
 
 void LocalIncoming::waitIdle() {
-    std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_stop || (m_pending.empty() && !m_busy); });
+    if (m_worker) m_worker->waitIdle();
 }
 
 bool LocalIncoming::take(IncomingFile& out) {

@@ -3,15 +3,15 @@
 // desktop's file chooser, and `--install`. All of them go through takeIn(): the name is checked
 // first, then the file is streamed into a file of its own in `storage/incoming/`.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "../platform/incoming.h"
+#include "../platform/serial_worker.h"
 
 namespace engine {
 
@@ -28,7 +28,7 @@ IncomingFile takeIn(const std::string& path, const std::string& folder, std::uin
 class LocalIncoming final : public IncomingFiles {
 public:
     // deterministic: a file is taken in inside handIn(), so it can be taken in the same frame
-    // (headless); otherwise by a worker thread, one file after another, so that the frames go on.
+    // (headless); otherwise on a serial worker, one file after another, so that the frames go on.
     LocalIncoming(Engine& engine, bool deterministic);
     ~LocalIncoming() override;
 
@@ -48,24 +48,15 @@ public:
     void discard(const std::string& storedPath) override;
 
 private:
-    void worker();
-
     Engine& m_engine;
     const bool m_deterministic;
     std::uint64_t m_limit = 256ull << 20;
     std::function<void()> m_chooser;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_idle;
-    struct Pending {
-        std::string path, folder;
-        std::uint64_t limit;
-    };
-    std::deque<Pending> m_pending;         // to take in
-    std::deque<IncomingFile> m_queue;      // taken in, for the app
-    std::atomic<std::size_t> m_queued{0};  // lets the app's look every frame skip the lock
-    bool m_busy = false, m_stop = false;
-    std::thread m_thread;
+    std::mutex m_mutex;                      // m_queue
+    std::deque<IncomingFile> m_queue;        // taken in, for the app
+    std::atomic<std::size_t> m_queued{0};    // lets the app's look every frame skip the lock
+    std::unique_ptr<SerialWorker> m_worker;  // takes the files in, one after another; none headless
 };
 
 }  // namespace engine

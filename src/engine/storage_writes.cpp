@@ -8,40 +8,12 @@
 
 namespace engine {
 
-StorageWriter::StorageWriter(Files& files) : m_files(files), m_thread([this] { run(); }) {}
+StorageWriter::StorageWriter(Files& files) : m_files(files) {}
 
-StorageWriter::~StorageWriter() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-        m_jobs.clear();
-    }
-    m_wake.notify_all();
-    m_thread.join();
-}
+StorageWriter::~StorageWriter() = default;
 
 void StorageWriter::submit(std::shared_ptr<detail::WriteState> write) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(write));
-    }
-    m_wake.notify_one();
-}
-
-void StorageWriter::waitIdle() {
-    std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_stop || (m_jobs.empty() && !m_busy); });
-}
-
-void StorageWriter::run() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-        if (m_stop) break;
-        std::shared_ptr<detail::WriteState> w = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
+    m_worker.post([this, w = std::move(write)] {
         try {
             m_files.writeAll(w->path, w->body->bytes());
         } catch (...) {
@@ -49,11 +21,11 @@ void StorageWriter::run() {
         }
         w->body.reset();  // the body's memory goes as soon as it is on the disk
         w->done.store(true, std::memory_order_release);
-        lock.lock();
-        m_busy = false;
-        if (m_jobs.empty()) m_idle.notify_all();
-    }
-    m_idle.notify_all();
+    });
+}
+
+void StorageWriter::waitIdle() {
+    m_worker.waitIdle();
 }
 
 }  // namespace engine

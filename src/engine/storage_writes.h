@@ -3,15 +3,12 @@
 // one worker, one write after another, each the whole body of a finished asset request handed to
 // Files::writeAll. The routine that waits is resumed by the frame loop once its write has ended.
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "../platform/routine.h"
+#include "../platform/serial_worker.h"
 #include "requests.h"
 
 class Files;
@@ -45,13 +42,8 @@ public:
     void waitIdle();
 
 private:
-    void run();
     Files& m_files;
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_idle;
-    std::deque<std::shared_ptr<detail::WriteState>> m_jobs;
-    bool m_busy = false, m_stop = false;
-    std::thread m_thread;
+    SerialWorker m_worker;  // last: it goes first, while what its tasks use is still there
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <utility>
 
+#include "catalogue/texts.h"
 #include "host/render/scene_geometry.h"
 
 namespace host {
@@ -229,17 +230,19 @@ std::optional<AdOverlay::Spoken> AdOverlay::spoken(std::int64_t now) const {
     if (!m_full) return std::nullopt;
     const auto kind = m_full->ad.kind;
     Spoken s;
-    s.title = kind == standins::FullScreenKind::Video      ? "Test ad: video ad"
-              : kind == standins::FullScreenKind::Rewarded ? "Test ad: rewarded ad"
-                                                           : "Test ad: interstitial ad";
+    s.title = texts::get(kind == standins::FullScreenKind::Video      ? "ad.test.video"
+                         : kind == standins::FullScreenKind::Rewarded ? "ad.test.rewarded"
+                                                                      : "ad.test.interstitial");
     if (closeReady(now)) {
-        s.control = "Close";
+        s.control = texts::get("ad.close");
+        s.readyNote = texts::get("ad.close.ready");
         s.ready = true;
     } else if (kind == standins::FullScreenKind::Video && elapsed(now) >= kSkipAfter) {
-        s.control = "Skip";
+        s.control = texts::get("ad.skip");
+        s.readyNote = texts::get("ad.skip.ready");
         s.ready = true;
     } else {
-        s.control = "Close, not yet";
+        s.control = texts::get("ad.close.notyet");
     }
     return s;
 }

@@ -43,8 +43,9 @@ public:
     // What a screen reader is told of the full-screen ad: its title and the control a press would
     // use now ("Close", "Skip"; "Close in 3 s" while none is ready). Nothing when none is shown.
     struct Spoken {
-        std::string title, control;
+        std::string title, control;  // in the display language
         bool ready = false;
+        std::string readyNote;  // what a screen reader says when the control becomes ready
     };
     std::optional<Spoken> spoken(std::int64_t now) const;
 

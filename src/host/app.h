@@ -26,7 +26,11 @@ struct CommonOptions {
     std::map<std::string, std::string> scriptValues;  // --set NAME=TEXT, for ${NAME} in the script
     std::string install;                              // --install FILE: import it into the game folder, run no scene
     std::string gameDir;  // --game-dir DIR: the game's com.mojang folder to import into (checked when parsed)
-    std::vector<std::string> files;  // files named on the command line, handed to the app at start
+    std::vector<std::string> files;       // files named on the command line, handed to the app at start
+    bool list = false;                    // --list: what the game folder holds
+    std::string remove, restore;          // --remove FOLDER, --restore FOLDER
+    bool force = false;                   // --force: remove a pack that worlds use
+    std::string exportWorld, exportFile;  // --export-world FOLDER FILE
     bool headless = false;
     bool tempData = false;
     bool dataGiven = false;  // --data was on the command line

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.install.empty()) return host::runInstall(options);
+    if (options.list || !options.remove.empty() || !options.restore.empty() || !options.exportWorld.empty())
+        return host::runGameFolderTask(options);
     return options.headless ? host::runHeadless(options, host::headlessScreen().get())
                             : host::runWindow(argc, argv, options);
 }

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@
 #include "host/render/scene_geometry.h"
 #include "host/single_instance.h"
 #include "host/window_accessibility.h"
+#include "host/window_frame.h"
+#include "standins/standins.h"
 
 namespace host {
 
@@ -105,16 +108,9 @@ bool applyKey(AdOverlay& ads, engine::InputRouter& input, int key, std::int64_t 
 // Draws the scene and the ads over it into an image of that size, as the window of that size shows them.
 QImage drawScreen(render::SceneRenderer& renderer, const AdOverlay& ads, std::int64_t now, const SceneObject* focused,
                   int width, int height) {
-    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    const QRectF target(0, 0, img.width(), img.height());
-    renderer.draw(p, target, focused);
-    p.setClipRect(render::fittedArea(target));
-    p.setWorldTransform(render::sceneToDevice(target));
-    ads.draw(p, now);
-    p.end();
-    return img.convertToFormat(QImage::Format_RGB32);
+    WindowFrame frame;
+    frame.paint(nullptr, QSize(width, height), renderer, ads, now, focused);
+    return frame.image().convertToFormat(QImage::Format_RGB32);
 }
 
 class AppWindow final : public QRasterWindow, public standins::Presenter {
@@ -165,7 +161,11 @@ public:
         });
         m_ads.setControl(m_app.ads);
         e.localIncoming().setChooser([this] { openChooser(); });
+        standins::setGameFolderChooser(
+            e, [this](std::function<void(const std::string&)> chosen) { openFolderChooser(std::move(chosen)); },
+            texts::get("setup.game.notfolder"));
         m_renderer = std::make_unique<render::SceneRenderer>(e);
+        m_renderer->decodeFilePicturesAside(true);  // a world's costly icon never holds up a frame
         m_input =
             std::make_unique<engine::InputRouter>(e, [this](const TextLabel& l) { return m_renderer->textHeight(l); });
         m_input->setLayOut([this] { m_renderer->layOutTexts(); });
@@ -216,6 +216,7 @@ public:
         std::uint64_t state = m_ads.drawnState(t);
         if (const engine::Scene* scene = m_app.engine->scene()) state = state * 31 + render::drawnState(*scene);
         state = state * 31 + std::uint64_t(reinterpret_cast<std::uintptr_t>(m_input->focused()));
+        state = state * 31 + m_renderer->filePicturesDecoded();
         // The app's own notice comes and goes on the engine's clock.
         const std::string* notice = m_app.engine->notice();
         state = state * 31 + (notice ? std::hash<std::string>{}(*notice) | 1 : 0);
@@ -233,10 +234,12 @@ public:
             m_treeStale = false;
             // A full-screen ad covers the app: a screen reader reaches only its control.
             if (auto ad = m_ads.spoken(t))
-                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready, [this] {
+                m_tree->setCover(engine::AccessibleScene::Cover{ad->title, ad->control, ad->ready,
+                                                                [this] {
                                                                     m_ads.confirm(now());
                                                                     update();
-                                                                }});
+                                                                },
+                                                                ad->readyNote});
             else
                 m_tree->setCover(std::nullopt);
             m_tree->update(m_input->focused());
@@ -294,13 +297,12 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override {
+        // Drawn into an image first, so that the renderer can weigh each text against what is under
+        // it and lay its contrast plate, as it does in a screenshot.
         QPainter p(this);
-        const QRectF target(0, 0, width(), height());
-        m_renderer->draw(p, target, m_input->focused());
-        p.setClipRect(render::fittedArea(target));
-        p.setWorldTransform(render::sceneToDevice(target));
         const std::int64_t t = now();
-        m_ads.draw(p, t);
+        const QSize pixels = (QSizeF(size()) * devicePixelRatio()).toSize();
+        m_frame.paint(&p, pixels, *m_renderer, m_ads, t, m_input->focused());
         // The start-up benchmark times the process up to its first drawn frame.
         if (m_exitAfterFirstFrame && !m_exitQueued) {
             m_exitQueued = true;
@@ -345,8 +347,18 @@ private:
         return out;
     }
 
-    // The chooser is a program of its own beside this one; it prints the chosen path.
+    // The chooser is a program of its own beside this one; it prints the chosen path. A pack file
+    // chosen goes in as a drop does.
     void openChooser() {
+        runChooser({}, [this](const std::string& path) { m_app.engine->localIncoming().handIn(path); });
+    }
+
+    // The same program chooses the game's folder (the setup check's "Choose the game's folder").
+    void openFolderChooser(std::function<void(const std::string&)> chosen) {
+        runChooser({QStringLiteral("--folder")}, std::move(chosen));
+    }
+
+    void runChooser(const QStringList& args, std::function<void(const std::string&)> chosen) {
         if (m_chooser) return;  // one chooser at a time
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/brevox-chooser");
         if (!QFileInfo(program).isExecutable()) {
@@ -354,21 +366,22 @@ private:
             return;
         }
         m_chooser = new QProcess(this);
-        QObject::connect(m_chooser, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-            const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
-            m_chooser->deleteLater();
-            m_chooser = nullptr;
-            if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
-                m_app.engine->localIncoming().handIn(path.toStdString());
-            requestActivate();
-        });
+        QObject::connect(m_chooser, &QProcess::finished, this,
+                         [this, chosen = std::move(chosen)](int code, QProcess::ExitStatus status) {
+                             const QString path = QString::fromUtf8(m_chooser->readAllStandardOutput()).trimmed();
+                             m_chooser->deleteLater();
+                             m_chooser = nullptr;
+                             if (status == QProcess::NormalExit && code == 0 && !path.isEmpty())
+                                 chosen(path.toStdString());
+                             requestActivate();
+                         });
         QObject::connect(m_chooser, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
             if (err != QProcess::FailedToStart) return;
             m_chooser->deleteLater();
             m_chooser = nullptr;
             m_app.engine->showNotice(texts::get("chooser.failed"));
         });
-        m_chooser->start(program, {});
+        m_chooser->start(program, args);
     }
 
     // A later `brevox FILE` hands its files to this window instead of opening another.
@@ -381,6 +394,8 @@ private:
         }
         m_instanceNotifier = std::make_unique<QSocketNotifier>(m_instance.fd(), QSocketNotifier::Read);
         QObject::connect(m_instanceNotifier.get(), &QSocketNotifier::activated, this, [this] { takeLaterStarts(); });
+        m_instanceIdle.setSingleShot(true);
+        QObject::connect(&m_instanceIdle, &QTimer::timeout, this, [this] { takeLaterStarts(); });
     }
     void takeLaterStarts() {
         std::vector<std::string> paths;
@@ -389,8 +404,31 @@ private:
             raise();
             requestActivate();
         }
-        // A start still sending: its next lines come in a moment, without waking the socket again.
-        if (m_instance.pending()) QTimer::singleShot(20, this, [this] { takeLaterStarts(); });
+        // Starts still sending wake the window when they send or close, and the idle one is closed
+        // at its deadline: no timer polls them.
+        const std::vector<int> fds = m_instance.peerFds();
+        for (auto it = m_peerNotifiers.begin(); it != m_peerNotifiers.end();) {
+            if (std::find(fds.begin(), fds.end(), it->first) != fds.end()) {
+                ++it;
+                continue;
+            }
+            it->second->setEnabled(false);
+            it->second.release()->deleteLater();  // it may be the one whose signal runs now
+            it = m_peerNotifiers.erase(it);
+        }
+        for (const int fd : fds) {
+            if (m_peerNotifiers.count(fd)) continue;
+            auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(n.get(), &QSocketNotifier::activated, this, [this] { takeLaterStarts(); });
+            m_peerNotifiers.emplace(fd, std::move(n));
+        }
+        if (const auto deadline = m_instance.nextDeadline()) {
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - InstanceServer::Clock::now());
+            m_instanceIdle.start(int(std::max<std::int64_t>(0, wait.count()) + 1));
+        } else {
+            m_instanceIdle.stop();
+        }
     }
 
     template <class F>
@@ -407,6 +445,7 @@ private:
     std::unique_ptr<render::SceneRenderer> m_renderer;
     std::unique_ptr<engine::InputRouter> m_input;
     AdOverlay m_ads;
+    WindowFrame m_frame;
     std::unique_ptr<engine::AccessibleScene> m_tree;
     std::unique_ptr<WindowAccessibility> m_accessibility;
     bool m_treeStale = true, m_treeListened = false;
@@ -414,6 +453,8 @@ private:
     QTimer m_frameTimer;
     QProcess* m_chooser = nullptr;
     InstanceServer m_instance;
+    std::map<int, std::unique_ptr<QSocketNotifier>> m_peerNotifiers;  // a later start's connection each
+    QTimer m_instanceIdle;                                            // the next idle connection's deadline
     std::unique_ptr<QSocketNotifier> m_instanceNotifier;
     const bool m_exitAfterFirstFrame = [] {
         const char* v = std::getenv("BREVOX_EXIT_AFTER_FIRST_FRAME");
@@ -578,12 +619,20 @@ int runWindow(int argc, char** argv, const CommonOptions& options) {
                 const fs::path p = fs::absolute(f, ec);
                 paths.push_back(ec ? f : p.lexically_normal().string());
             }
-            switch (handToRunning(*socket, paths, why)) {
-                case HandOff::Handed:
-                    for (const std::string& p : paths)
-                        std::cout << "brevox: " << p << " handed to the running window" << std::endl;
+            std::vector<bool> taken;
+            switch (handToRunning(*socket, paths, why, &taken)) {
+                case HandOff::Handed: {
+                    bool all = true;
+                    for (std::size_t i = 0; i < paths.size(); ++i) {
+                        if (taken[i])
+                            std::cout << "brevox: " << paths[i] << " handed to the running window" << std::endl;
+                        else
+                            std::cerr << "brevox: " << paths[i] << " was refused by the running window" << std::endl;
+                        all = all && taken[i];
+                    }
                     if (paths.empty()) std::cout << "brevox: the app is already open" << std::endl;
-                    return 0;
+                    return all ? 0 : 1;
+                }
                 case HandOff::Failed:
                     std::cerr << "brevox: " << why << "; opening a window of its own" << std::endl;
                     break;

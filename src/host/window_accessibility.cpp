@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QGuiApplication>
+#include <QTimer>
 #include <unordered_map>
 
 namespace host {
@@ -36,6 +37,17 @@ struct WindowAccessibility::Impl {
     std::unordered_map<std::uint64_t, QAccessible::Id> registered;  // element id -> the toolkit's id
     std::unordered_map<std::uint64_t, std::string> names;           // as last told
     std::unordered_map<std::uint64_t, unsigned> states;             // unavailable, locked, off screen, as last told
+    // What is said that has no notification of its own (a screen's title, a star picked, an ad's
+    // Close becoming ready): a notification of the window's, the last said, which a screen reader
+    // speaks when it shows (Orca speaks a notification that shows, not a text or a dialog).
+    QString announced;
+    QAccessible::Id announcer = 0;
+    QAccessibleInterface* announcerInterface();
+    // What one frame said, told at once when the frame is over: a screen reader reads the
+    // announcer's name when the event reaches it, so two names in one frame would be heard as one.
+    QStringList pending;
+    std::unique_ptr<QTimer> flush;
+    void tell();
 
     QAccessibleInterface* windowInterface() const { return QAccessible::queryAccessibleInterface(&window); }
     QAccessibleInterface* interfaceFor(std::uint64_t id);
@@ -125,8 +137,12 @@ public:
             s.invalid = true;
             return s;
         }
-        if (e->role == AccessibleRole::Button) s.focusable = true;
+        if (e->role == AccessibleRole::Button || e->focused) s.focusable = true;
         s.focused = e->focused;
+        // A star of a rating row: picked or not.
+        s.checkable = e->selected;
+        s.checked = e->selected;
+        s.selected = e->selected;
         s.disabled = e->unavailable;
         s.modal = e->role == AccessibleRole::Dialog;
         s.offscreen = e->offScreen;
@@ -166,7 +182,30 @@ private:
     std::uint64_t m_id;
 };
 
-// The app's window: its children are the elements at the top of the tree.
+// The window's announcer: a notification whose name is the last thing said.
+class AnnouncerInterface final : public QAccessibleInterface {
+public:
+    explicit AnnouncerInterface(WindowAccessibility::Impl& impl) : m_impl(impl) {}
+    bool isValid() const override { return g_impl == &m_impl; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return &m_impl.window; }
+    QAccessibleInterface* parent() const override { return m_impl.windowInterface(); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_impl.announced : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return QRect(m_impl.window.mapToGlobal(QPoint(0, 0)), QSize(1, 1)); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    WindowAccessibility::Impl& m_impl;
+};
+
+// The app's window: its children are the elements at the top of the tree, then the announcer once
+// something was said.
 class WindowInterface final : public QAccessibleObject {
 public:
     explicit WindowInterface(QWindow* w) : QAccessibleObject(w) {}
@@ -175,10 +214,13 @@ public:
     QAccessibleInterface* child(int index) const override {
         if (!g_impl) return nullptr;
         const std::vector<int> top = g_impl->childrenOf(-1);
+        if (index == int(top.size()) && g_impl->announcer) return g_impl->announcerInterface();
         if (index < 0 || index >= int(top.size())) return nullptr;
         return g_impl->interfaceFor(g_impl->tree.elements()[std::size_t(top[std::size_t(index)])].id);
     }
-    int childCount() const override { return g_impl ? int(g_impl->childrenOf(-1).size()) : 0; }
+    int childCount() const override {
+        return g_impl ? int(g_impl->childrenOf(-1).size()) + (g_impl->announcer ? 1 : 0) : 0;
+    }
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (int i = 0; i < childCount(); ++i)
             if (this->child(i) == child) return i;
@@ -218,10 +260,22 @@ QAccessibleInterface* WindowAccessibility::Impl::interfaceFor(std::uint64_t id) 
     return iface;
 }
 
+QAccessibleInterface* WindowAccessibility::Impl::announcerInterface() {
+    if (announcer)
+        if (QAccessibleInterface* iface = QAccessible::accessibleInterface(announcer)) return iface;
+    auto* iface = new AnnouncerInterface(*this);
+    announcer = QAccessible::registerAccessibleInterface(iface);
+    return iface;
+}
+
 WindowAccessibility::WindowAccessibility(QWindow& window, engine::AccessibleScene& tree,
                                          std::function<QRectF(QRectF)> sceneToWindow)
-    : m_impl(std::make_unique<Impl>(Impl{window, tree, std::move(sceneToWindow), {}, {}, {}})) {
+    : m_impl(std::make_unique<Impl>(Impl{window, tree, std::move(sceneToWindow), {}, {}, {}, {}, 0, {}, {}})) {
     g_impl = m_impl.get();
+    m_impl->flush = std::make_unique<QTimer>();
+    m_impl->flush->setSingleShot(true);
+    m_impl->flush->setInterval(0);
+    QObject::connect(m_impl->flush.get(), &QTimer::timeout, [impl = m_impl.get()] { impl->tell(); });
     static bool installed = false;
     if (!installed) {
         installed = true;
@@ -233,6 +287,7 @@ WindowAccessibility::WindowAccessibility(QWindow& window, engine::AccessibleScen
 WindowAccessibility::~WindowAccessibility() {
     m_impl->tree.setBridge(nullptr);
     for (const auto& [id, toolkitId] : m_impl->registered) QAccessible::deleteAccessibleInterface(toolkitId);
+    if (m_impl->announcer) QAccessible::deleteAccessibleInterface(m_impl->announcer);
     g_impl = nullptr;
 }
 
@@ -265,15 +320,17 @@ void WindowAccessibility::treeChanged() {
         m.names[e.id] = e.name;
         // A control that becomes available (an ad's Close once it may be pressed) or scrolls in or out
         // of sight says so, or a screen reader keeps what it read first.
-        const unsigned state = unsigned(e.unavailable) | unsigned(e.locked) << 1 | unsigned(e.offScreen) << 2;
+        const unsigned state =
+            unsigned(e.unavailable) | unsigned(e.locked) << 1 | unsigned(e.offScreen) << 2 | unsigned(e.selected) << 3;
         const auto was = m.states.find(e.id);
         if (was != m.states.end() && was->second != state) {
             QAccessible::State changed;
             changed.disabled = ((was->second ^ state) & 1) != 0;
             changed.offscreen = ((was->second ^ state) & 4) != 0;
+            changed.checked = changed.selected = ((was->second ^ state) & 8) != 0;
             QAccessibleStateChangeEvent sc(m.interfaceFor(e.id), changed);
             QAccessible::updateAccessibility(&sc);
-            if ((was->second ^ state) & 2) send(m.interfaceFor(e.id), QAccessible::DescriptionChanged);
+            if ((was->second ^ state) & 10) send(m.interfaceFor(e.id), QAccessible::DescriptionChanged);
         }
         m.states[e.id] = state;
         if (!e.children.empty()) send(m.interfaceFor(e.id), QAccessible::ObjectReorder);
@@ -291,13 +348,22 @@ void WindowAccessibility::focusMoved(std::uint64_t id) {
     }
 }
 
-void WindowAccessibility::announce(const std::string&, std::uint64_t id) {
-    // The source shows itself and tells its name: a screen reader says a notification that appears.
-    QAccessibleInterface* iface = m_impl->interfaceFor(id);
-    if (!iface) return;
-    send(iface, QAccessible::ObjectShow);
+void WindowAccessibility::announce(const std::string& text, std::uint64_t) {
+    // Everything said is told by the window's announcer, a notification that shows itself with its
+    // name: Orca speaks a notification that shows (not a text, a dialog or an alert of Qt's).
+    m_impl->pending.push_back(QString::fromStdString(text));
+    m_impl->flush->start();
+}
+
+void WindowAccessibility::Impl::tell() {
+    if (pending.isEmpty()) return;
+    const bool fresh = !announcer;
+    announced = pending.join(QStringLiteral(". "));
+    pending.clear();
+    QAccessibleInterface* iface = announcerInterface();
+    if (fresh) send(windowInterface(), QAccessible::ObjectReorder);
     send(iface, QAccessible::NameChanged);
-    send(iface, QAccessible::Alert);
+    send(iface, QAccessible::ObjectShow);
 }
 
 }  // namespace host

@@ -1,10 +1,13 @@
 #include "game_folders.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,9 +60,13 @@ std::string baseOf(const GameFolderRule& rule, const GameEnvironment& e) {
 // When options.txt was last written, or 0 when the folder is no game folder.
 std::int64_t playedAt(const std::string& dir) {
     if (!whyNoGameFolder(dir).empty()) return 0;
-    struct stat st {};
-    if (::stat((dir + "/minecraftpe/options.txt").c_str(), &st) != 0) return 0;
-    return std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    std::error_code ec;
+    const auto t = fs::last_write_time(fs::path(dir) / "minecraftpe" / "options.txt", ec);
+    if (ec) return 0;
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::file_clock::to_sys(t).time_since_epoch())
+            .count();
+    return ns > 0 ? std::int64_t(ns) : 1;  // a game folder, whatever its clock says
 }
 
 std::string canonicalOr(const std::string& p) {
@@ -99,6 +106,15 @@ GameFound perPlayer(const GameFolderRule& rule, const std::string& base) {
 
 bool writeWhole(const fs::path& path, const std::string& text) {
     const fs::path tmp = path.string() + ".new";
+#ifdef _WIN32
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    return !ec;
+#else
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
@@ -113,6 +129,7 @@ bool writeWhole(const fs::path& path, const std::string& text) {
         }
     }
     return ok;
+#endif
 }
 
 fs::path keptFile(const std::string& dataDir) {
@@ -234,7 +251,13 @@ GameInUse gameFolderInUse(const std::string& dataDir, const std::string& gameDir
         return g;
     }
     const std::vector<GameFound> found = findGames(e);
-    if (const std::string kept = keptGameFolder(dataDir); !kept.empty() && whyNoGameFolder(kept).empty()) {
+    const auto isFound = [&](const std::string& folder) {
+        const std::string key = canonicalOr(folder);
+        return std::any_of(found.begin(), found.end(),
+                           [&](const GameFound& f) { return canonicalOr(f.folder) == key; });
+    };
+    if (const std::string kept = keptGameFolder(dataDir);
+        !kept.empty() && (whyNoGameFolder(kept).empty() || isFound(kept))) {
         g.from = GameInUse::From::Kept;
         g.folder = g.worldsFolder = kept;
         g.label = "the folder you chose";
@@ -265,8 +288,8 @@ std::string keptGameFolder(const std::string& dataDir) {
     return line;
 }
 
-std::string keepGameFolder(const std::string& dataDir, const std::string& folder) {
-    if (std::string why = whyNoGameFolder(folder); !why.empty()) return folder + " is no game folder: " + why;
+std::string keepGameFolder(const std::string& dataDir, const std::string& folder, bool found) {
+    if (std::string why = whyNoGameFolder(folder); !why.empty() && !found) return folder + " is no game folder: " + why;
     std::error_code ec;
     const fs::path absolute = fs::absolute(folder, ec);
     const std::string text = (ec ? fs::path(folder) : absolute).lexically_normal().string();

@@ -95,10 +95,11 @@ std::string ownGameFolder(const std::string& dataDir);
 GameInUse gameFolderInUse(const std::string& dataDir, const std::string& gameDir, const GameEnvironment& env);
 
 // The user's choice, kept in <data>/game-folder across runs. keepGameFolder refuses (with the reason)
-// a folder that is no game folder; forgetGameFolder undoes the choice. Both write the file whole
+// a folder that is no game folder, unless it is one findGames gave (`found`: the current Windows
+// build's Users/Shared need not hold options.txt itself); forgetGameFolder undoes the choice. Both write the file whole
 // (a temporary renamed into place), so a crash leaves the old choice or the new one.
 std::string keptGameFolder(const std::string& dataDir);
-std::string keepGameFolder(const std::string& dataDir, const std::string& folder);
+std::string keepGameFolder(const std::string& dataDir, const std::string& folder, bool found = false);
 bool forgetGameFolder(const std::string& dataDir);
 
 // Whether the game runs now for this user: on Linux a process of this user whose program is

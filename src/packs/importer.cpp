@@ -72,24 +72,34 @@ bool ignored(const std::string& name) {
     return startsWith(name, "__MACOSX/") || baseName(name) == ".DS_Store";
 }
 
-// Reads a small file whole, refusing one larger than `cap`.
-bool readSmallFile(const fs::path& path, std::size_t cap, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+// Reads a small file of the game folder whole, without blocking: a FIFO or device named like it is
+// never read. Missing: nothing is there; Unreadable: something is, and it cannot be read.
+enum class SmallFile { Ok, Missing, TooLarge, Unreadable };
+SmallFile readSmallFile(const fs::path& path, std::size_t cap, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? SmallFile::Missing : SmallFile::Unreadable;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= cap;
-    if (ok) {
-        out.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
+    SmallFile r = SmallFile::Unreadable;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
+        r = SmallFile::Missing;  // a folder of that name: no manifest
+    } else if (known && S_ISREG(st.st_mode)) {
+        if (static_cast<std::uint64_t>(st.st_size) > cap) {
+            r = SmallFile::TooLarge;
+        } else {
+            out.resize(static_cast<std::size_t>(st.st_size));
+            std::size_t done = 0;
+            while (done < out.size()) {
+                const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            r = done == out.size() ? SmallFile::Ok : SmallFile::Unreadable;
         }
-        out.resize(done);
     }
     ::close(fd);
-    return ok;
+    return r;
 }
 
 // A pack found in the file, before its manifest is read.
@@ -198,6 +208,7 @@ private:
     void unpack(const Archive& a, const std::string& prefix, std::size_t named, const char* name,
                 const fs::path& target);
     void decideWorlds();
+    void broughtBySameFile(WorldItem& world) const;
     void count(std::uint64_t bytes) {
         if (m_written + bytes < m_written || m_written + bytes > m_limits.maxTotalBytes)
             throw Refusal{Why::UnpacksTooLarge, {}, m_limits.maxTotalBytes};
@@ -495,9 +506,10 @@ void Run::readManifests() {
 // the higher version is taken (the first of equal ones) and the other refused.
 void Run::decide() {
     auto& packs = m_out.packs;
+    std::vector<std::string> unreadable;
     {
         Importer scanner(m_root.string(), m_limits);
-        m_held = scanner.installed();
+        m_held = scanner.installed(&unreadable);
     }
     auto heldOf = [&](const std::string& uuid) -> const InstalledPack* {
         for (const auto& h : m_held)
@@ -521,6 +533,12 @@ void Run::decide() {
             continue;
         }
         const InstalledPack* h = heldOf(m.uuid);
+        if (!unreadable.empty() && (!h || compare(h->version, m.version) < 0)) {
+            // What such a folder holds may be this very pack: a second copy is not put beside it.
+            item.result = Result::Refused;
+            item.refusal = {Why::InstalledUnreadable, safeText(unreadable.front(), 160), 0};
+            continue;
+        }
         if (!h) {
             item.result = Result::Imported;
         } else if (compare(h->version, m.version) >= 0) {
@@ -563,6 +581,7 @@ void Run::decideWorlds() {
             item.refusal = found.refusal;
         } else {
             item = readWorld(found, m_held);
+            broughtBySameFile(item);
         }
         if (!item.refusal) {
             item.result = Result::Imported;
@@ -572,6 +591,22 @@ void Run::decideWorlds() {
             throw item.refusal;
         }
         m_out.worlds.push_back(std::move(item));
+    }
+}
+
+// A pack the world names that the same file brings into the game (an add-on of a world and the
+// packs it uses) is not one the user has to find: it is there once the file is in.
+void Run::broughtBySameFile(WorldItem& world) const {
+    for (WorldPack& p : world.packs) {
+        if (p.carried || p.inGame) continue;
+        for (std::size_t k = 0; k < m_out.packs.size(); ++k) {
+            const PackItem& item = m_out.packs[k];
+            if (!m_manifests[k] || m_manifests[k]->uuid != p.uuid || item.result == Result::Refused) continue;
+            p.fromFile = true;
+            p.kind = item.kind;
+            p.name = item.name;
+            p.localNames = item.localNames;
+        }
     }
 }
 
@@ -660,22 +695,33 @@ void Run::commit() {
 
 Importer::Importer(std::string gameFolder, Limits limits) : m_game(std::move(gameFolder)), m_limits(limits) {}
 
-std::vector<InstalledPack> Importer::installed() const {
+std::vector<InstalledPack> Importer::installed(std::vector<std::string>* unreadable) const {
     std::vector<InstalledPack> r;
-    std::error_code ec;
     for (const PackKind kind : kKinds) {
+        std::error_code ec;
         const fs::path dir = fs::path(m_game) / kindFolder(kind);
-        if (!fs::is_directory(dir, ec)) continue;
+        const auto type = fs::status(dir, ec).type();
+        if (type == fs::file_type::not_found) continue;
+        if (type != fs::file_type::directory) {
+            if (unreadable && type != fs::file_type::regular) unreadable->push_back(kindFolder(kind));
+            continue;
+        }
         std::vector<fs::path> folders;
-        for (const auto& d : fs::directory_iterator(dir, ec))
-            if (d.path().filename().string()[0] != '.' && d.is_directory(ec)) folders.push_back(d.path());
+        auto it = fs::directory_iterator(dir, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (std::error_code e; it->path().filename().string()[0] != '.' && it->is_directory(e))
+                folders.push_back(it->path());
+        if (ec && unreadable) unreadable->push_back(kindFolder(kind));
         std::sort(folders.begin(), folders.end());
         for (const auto& f : folders) {
             std::string text;
-            if (!readSmallFile(f / "manifest.json", kMaxManifestBytes, text)) continue;
+            const std::string folder = std::string(kindFolder(kind)) + "/" + f.filename().string();
+            const SmallFile read = readSmallFile(f / "manifest.json", kMaxManifestBytes, text);
+            if (read == SmallFile::Unreadable && unreadable) unreadable->push_back(folder);
+            if (read != SmallFile::Ok) continue;
             Manifest m;
             if (readManifest(text, m)) continue;
-            r.push_back({m.uuid, m.version, kind, std::string(kindFolder(kind)) + "/" + f.filename().string()});
+            r.push_back({m.uuid, m.version, kind, folder});
         }
     }
     return r;
@@ -753,7 +799,7 @@ std::vector<std::string> logLines(const FileOutcome& o) {
         if (w.result == Result::Imported) {
             add("imported " + label + " from " + o.file + " into " + w.folder);
             for (const WorldPack& p : w.packs)
-                if (!p.carried && !p.inGame)
+                if (!p.carried && !p.inGame && !p.fromFile)
                     add(label + " from " + o.file + " uses " + kindWords(p.kind, "en") + " " + p.uuid + " " +
                         p.version + ", which it does not carry");
         } else {

@@ -80,7 +80,10 @@ public:
     const std::vector<std::string>& recovered() const { return m_recovered; }
 
     // The packs in the game folder, by the manifest of each pack folder that can be read.
-    std::vector<InstalledPack> installed() const;
+    // `unreadable`, when given, gets each pack folder whose manifest.json cannot be read (a FIFO or
+    // device in its place, an I/O or permission error) and each kind folder that cannot be listed:
+    // places that may hold any pack at all.
+    std::vector<InstalledPack> installed(std::vector<std::string>* unreadable = nullptr) const;
 
     const std::string& gameFolder() const { return m_game; }
     void setLimits(const Limits& limits) { m_limits = limits; }

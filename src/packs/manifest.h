@@ -9,15 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "../platform/game_contents.h"
 #include "../platform/pack_outcome.h"
 
 namespace packs {
 
-struct Version {
-    std::int64_t major = 0, minor = 0, patch = 0;
-    std::string pre;           // the pre-release part of a version text ("beta.1"); empty for a release
-    std::string text() const;  // "1.0.0", "1.0.0-beta.1"
-};
 // Release order: numbers first, then a pre-release below its release, pre-releases by their parts.
 std::strong_ordering compare(const Version& a, const Version& b);
 inline bool operator<(const Version& a, const Version& b) {

@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 
+#include "digest.h"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,8 @@ constexpr const char* kScratch = ".import-work-";
 constexpr const char* kSetAside = ".brevox-set-aside-";
 constexpr const char* kLock = ".brevox-import.lock";
 constexpr std::size_t kMaxJournalBytes = 4 << 20;
+constexpr int kKeyBytes = 32;
+constexpr int kJournalFormat = 2;  // 1: unsealed, set aside like any journal this app cannot vouch for
 
 bool startsWith(std::string_view s, std::string_view head) {
     return s.substr(0, head.size()) == head;
@@ -72,8 +75,9 @@ bool usableParent(const fs::path& root, const std::string& parent) {
     return !ec && inside(real, root) && fs::is_directory(real, ec);
 }
 
+// Syncs a folder of the game folder (never anything else: a FIFO in its place is not opened).
 int syncPath(const fs::path& p, bool wholeFileSystem) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY | O_NONBLOCK);
     if (fd < 0) return errno;
 #ifdef __linux__
     const int r = wholeFileSystem ? ::syncfs(fd) : ::fsync(fd);
@@ -128,55 +132,116 @@ struct Problem {
     std::string folder, kept;
 };
 
+// One move of a transaction: <parent>/.import-T/<name> to <parent>/<name>, and what it replaces,
+// <oldParent>/<oldName>, to <oldParent>/.replaced-T/<oldName>. Either half may be empty.
+using Move = TransactionMove;
+
+// A small file of the game folder, read whole without blocking: a FIFO or device named like it is
+// never opened for reading, and a link is not followed.
+enum class Small { Ok, Missing, Unusable };
+Small readSmall(const fs::path& p, std::size_t cap, std::string& out) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? Small::Missing : Small::Unusable;
+    struct stat st {};
+    Small r = Small::Unusable;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= cap) {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t at = 0;
+        while (at < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + at, out.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        if (at == out.size()) r = Small::Ok;
+    }
+    ::close(fd);
+    return r;
+}
+
+// The seals that tie a transaction's journal, markers and finish mark to the game folder's key, so
+// that recovery acts only on what this app wrote for this folder.
+std::string markerSeal(const std::string& key, const std::string& tag, const std::string& parent,
+                       const std::string& name) {
+    return hmacHex(key, "marker\n" + tag + "\n" + parent + "\n" + name);
+}
+std::string doneSeal(const std::string& key, const std::string& tag) {
+    return hmacHex(key, "done\n" + tag);
+}
+std::string journalSeal(const std::string& key, const std::string& tag, const std::string& moves) {
+    return hmacHex(key, "journal\n" + tag + "\n" + moves);
+}
+
+bool sealed(const fs::path& p, const std::string& key, const std::string& seal) {
+    std::string text;
+    return !key.empty() && readSmall(p, 256, text) == Small::Ok && text == seal;
+}
+
+std::vector<std::string> parentsOfMoves(const std::vector<Move>& moves) {
+    std::vector<std::string> r;
+    for (const Move& m : moves)
+        for (const auto& p : {m.parent, m.oldParent})
+            if (!p.empty() && std::find(r.begin(), r.end(), p) == r.end()) r.push_back(p);
+    return r;
+}
+
 class Undo {
 public:
     Undo(const fs::path& root, std::string tag, const StepHook& hook)
         : m_root(root), m_tag(std::move(tag)), m_hook(hook) {}
 
-    // Every place of the transaction back as it was: what it moved in goes back to its staged
-    // folder, what it moved aside comes back from its backup. Problems say what could not.
-    std::vector<Problem> run(const std::vector<std::string>& parents, std::vector<std::string>& log) {
+    // Every place the moves name back as it was, from what they record rather than from what a
+    // listing shows: what went in goes back to its staged folder, what went aside comes back from
+    // its backup. Each place is then checked; problems say what is not as it was.
+    std::vector<Problem> run(const std::vector<Move>& moves, std::vector<std::string>& log) {
         std::vector<Problem> problems;
         std::set<std::string> touched;
-        for (const auto& p : parents) {
-            const fs::path c = m_root / p / (kStaged + m_tag);
-            if (!realFolder(c)) continue;
-            for (const auto& entry : children(c)) {
-                if (entry.size() < 2 || entry[0] != '.') continue;
-                const std::string name = entry.substr(1);
-                if (!plainName(name) || present(c / name) || !present(m_root / p / name)) continue;
-                if (rename(m_root / p / name, c / name)) {
-                    touched.insert(p);
-                    log.push_back("took " + p + "/" + name + " out again");
-                } else {
-                    problems.push_back({Why::UndoFailedNew, p + "/" + name, {}});
-                }
+        for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+            if (m->name.empty()) continue;
+            const fs::path c = container(m->parent);
+            if (!realFolder(c) || present(c / m->name) || !present(m_root / m->parent / m->name)) continue;
+            if (rename(m_root / m->parent / m->name, c / m->name)) {
+                touched.insert(m->parent);
+                log.push_back("took " + m->parent + "/" + m->name + " out again");
             }
         }
-        for (const auto& p : parents) {
-            const fs::path b = m_root / p / (kBackup + m_tag);
-            if (!realFolder(b)) continue;
-            for (const auto& name : children(b)) {
-                const std::string kept = p + "/" + kBackup + m_tag + "/" + name;
-                if (!plainName(name) || present(m_root / p / name) || !rename(b / name, m_root / p / name)) {
-                    problems.push_back({Why::UndoFailed, p + "/" + name, kept});
-                    continue;
-                }
-                touched.insert(p);
-                log.push_back("put " + p + "/" + name + " back from its backup");
+        for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+            if (m->oldName.empty()) continue;
+            const fs::path b = backups(m->oldParent) / m->oldName;
+            if (!present(b) || present(m_root / m->oldParent / m->oldName)) continue;
+            if (rename(b, m_root / m->oldParent / m->oldName)) {
+                touched.insert(m->oldParent);
+                log.push_back("put " + m->oldParent + "/" + m->oldName + " back from its backup");
             }
         }
         for (const auto& p : touched) syncPath(m_root / p, false);
-        if (problems.empty()) {
-            for (const auto& p : parents) {
-                removeTree(m_root / p / (kStaged + m_tag));
-                ::rmdir((m_root / p / (kBackup + m_tag)).c_str());
-            }
+        // Checked: nothing of the transaction in a place, every backup back in its own.
+        for (const Move& m : moves) {
+            const fs::path c = container(m.parent);
+            if (!m.name.empty() && realFolder(c) && !present(c / m.name))
+                problems.push_back({Why::UndoFailedNew, m.parent + "/" + m.name, {}});
         }
+        for (const Move& m : moves)
+            if (!m.oldName.empty() && present(backups(m.oldParent) / m.oldName))
+                problems.push_back({Why::UndoFailed, m.oldParent + "/" + m.oldName,
+                                    m.oldParent + "/" + kBackup + m_tag + "/" + m.oldName});
         return problems;
     }
 
+    // The staged folders and the emptied backup folders removed; true once none is left.
+    bool clean(const std::vector<std::string>& parents) {
+        bool gone = true;
+        for (const auto& p : parents) {
+            removeTree(container(p));
+            ::rmdir(backups(p).c_str());
+            gone = gone && !present(container(p)) && !present(backups(p));
+        }
+        return gone;
+    }
+
 private:
+    fs::path container(const std::string& parent) const { return m_root / parent / (kStaged + m_tag); }
+    fs::path backups(const std::string& parent) const { return m_root / parent / (kBackup + m_tag); }
     bool rename(const fs::path& from, const fs::path& to) {
         if (m_hook) {
             const auto r = to.lexically_relative(m_root).string();
@@ -195,26 +260,28 @@ void removeJournal(const fs::path& root, const std::string& tag) {
     syncPath(root, false);
 }
 
-// The backups and staged folders of a finished transaction, then its journal.
-void finish(const fs::path& root, const std::string& tag, const std::vector<std::string>& parents) {
+// The backups and staged folders of a finished transaction, then its journal: the journal goes only
+// once they have, so that a clean-up that fails is finished by the next start.
+bool finish(const fs::path& root, const std::string& tag, const std::vector<std::string>& parents) {
+    bool gone = true;
     for (const auto& p : parents) {
-        removeTree(root / p / (kBackup + tag));
-        removeTree(root / p / (kStaged + tag));
+        for (const auto* kind : {kBackup, kStaged}) {
+            removeTree(root / p / (kind + tag));
+            gone = gone && !present(root / p / (kind + tag));
+        }
     }
-    removeJournal(root, tag);
+    if (gone) removeJournal(root, tag);
+    return gone;
 }
 
-// The parents a journal names, or why it cannot be trusted: every path must be a place of a folder
+// The moves a journal records, or why it cannot be trusted: every path must be a place of a folder
 // of the game folder that stays inside it, links resolved, and name this transaction's own hidden
 // folders where it names one.
-bool journalParents(const fs::path& root, const std::string& tag, const nlohmann::json& j,
-                    std::vector<std::string>& parents, std::string& why) {
-    if (!j.is_object() || !j.contains("format") || j["format"] != 1 || !j.contains("moves") || !j["moves"].is_array()) {
-        why = "it is not a journal of this app";
-        return false;
-    }
+bool journalMoves(const fs::path& root, const std::string& tag, const nlohmann::json& j, std::vector<Move>& moves,
+                  std::string& why) {
     std::set<std::string> seen;
-    auto place = [&](const nlohmann::json& m, const char* key, const char* hidden, std::string& parent) {
+    auto place = [&](const nlohmann::json& m, const char* key, const char* hidden, std::string& parent,
+                     std::string& name) {
         const auto it = m.find(key);
         if (it == m.end() || !it->is_string()) return false;
         const fs::path p = it->get<std::string>();
@@ -225,67 +292,84 @@ bool journalParents(const fs::path& root, const std::string& tag, const nlohmann
         if (hidden && parts[1] != hidden + tag) return false;
         if (!plainName(parts.back()) || !usableParent(root, parts[0])) return false;
         parent = parts[0];
+        name = parts.back();
         return true;
     };
     for (const auto& m : j["moves"]) {
-        std::string p1, p2, p3, p4;
-        if (!m.is_object() || !place(m, "folder", nullptr, p1) || !place(m, "staged", kStaged, p2) || p1 != p2) {
+        Move mv;
+        std::string p2, n2, p4, n4;
+        // A removal names no place of its own, only what it moves aside.
+        const bool removal =
+            m.is_object() && m.value("folder", std::string("-")).empty() && m.value("staged", std::string("-")).empty();
+        if (!m.is_object() ||
+            (!removal && (!place(m, "folder", nullptr, mv.parent, mv.name) || !place(m, "staged", kStaged, p2, n2) ||
+                          mv.parent != p2 || mv.name != n2))) {
             why = "it names a place outside the game folder or not its own";
             return false;
         }
         const auto r = m.find("replaces");
         const bool replaces = r != m.end() && !(r->is_string() && r->get_ref<const std::string&>().empty());
-        if (replaces && (!place(m, "replaces", nullptr, p3) || !place(m, "backup", kBackup, p4) || p3 != p4)) {
+        if ((replaces || removal) && (!place(m, "replaces", nullptr, mv.oldParent, mv.oldName) ||
+                                      !place(m, "backup", kBackup, p4, n4) || mv.oldParent != p4 || mv.oldName != n4)) {
             why = "it names a place outside the game folder or not its own";
             return false;
         }
-        for (const auto& p : {p1, p3})
-            if (!p.empty() && seen.insert(p).second) parents.push_back(p);
+        moves.push_back(std::move(mv));
     }
     return true;
 }
 
-// A journal of the app's earlier releases: a list of moves, each to be finished. Its backups are
-// removed only once every move is in place.
-bool replayOldJournal(const fs::path& root, const nlohmann::json& j, std::vector<std::string>& log) {
-    struct OldMove {
-        fs::path staged, final, old, backup;
-    };
-    auto safe = [&](const fs::path& p, const char* hidden) {
-        if (p.empty()) return true;
-        std::vector<std::string> parts;
-        for (const auto& e : p) parts.push_back(e.string());
-        if (p.is_absolute() || parts.size() != 2 || !usableParent(root, parts[0])) return false;
-        return hidden == nullptr ? plainName(parts[1])
-                                 : startsWith(parts[1], hidden) && parts[1].find('/') == std::string::npos;
-    };
-    auto text = [](const nlohmann::json& m, const char* key) {
-        const auto it = m.find(key);
-        return it != m.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    std::vector<OldMove> moves;
-    for (const auto& m : j) {
-        if (!m.is_object()) return false;
-        OldMove mv{text(m, "staged"), text(m, "final"), text(m, "old"), text(m, "backup")};
-        if (mv.staged.empty() || mv.final.empty() || !safe(mv.staged, kStaged) || !safe(mv.final, nullptr) ||
-            !safe(mv.old, nullptr) || !safe(mv.backup, kBackup) || mv.old.empty() != mv.backup.empty())
-            return false;
-        moves.push_back(std::move(mv));
+// The game folder's key, kept in its lock file (readable by this user only): what seals a
+// transaction's journal and markers. Empty when the lock file cannot serve as a key.
+std::string keyOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 ||
+        st.st_size != kKeyBytes)
+        return {};
+    std::string key(kKeyBytes, '\0');
+    return ::pread(fd, key.data(), key.size(), 0) == static_cast<ssize_t>(key.size()) ? key : std::string();
+}
+
+std::string keyOf(const fs::path& root) {
+    const int fd = ::open((root / kLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return {};
+    std::string key = keyOf(fd);
+    ::close(fd);
+    return key;
+}
+
+// Moves the file `name` of the game folder aside, untouched, and says so.
+void setAside(const fs::path& root, const std::string& name, const std::string& why, std::vector<std::string>& log) {
+    const std::string aside = kSetAside + name;
+    if (::rename((root / name).c_str(), (root / aside).c_str()) == 0)
+        log.push_back("set the journal " + name + " aside as " + aside + ": " + why);
+    else
+        log.push_back("could not set the journal " + name + " aside (" + std::strerror(errno) + "): " + why);
+}
+
+// The moves of a transaction whose journal cannot be read, from its places: a marker this app sealed
+// whose folder has gone is a move made; a backup says where it came from by its name.
+std::vector<Move> movesByPlaces(const fs::path& root, const std::string& tag, const std::string& key,
+                                const std::vector<std::string>& parents, bool& ours) {
+    std::vector<Move> moves;
+    ours = false;
+    for (const auto& p : parents) {
+        const fs::path c = root / p / (kStaged + tag);
+        if (!realFolder(c)) continue;
+        for (const auto& entry : children(c)) {
+            if (entry.size() < 2 || entry[0] != '.' || !plainName(entry.substr(1))) continue;
+            if (!sealed(c / entry, key, markerSeal(key, tag, p, entry.substr(1)))) continue;
+            ours = true;
+            moves.push_back({p, entry.substr(1), {}, {}});
+        }
     }
-    bool placed = true;
-    for (const OldMove& m : moves) {
-        if (!present(root / m.staged)) continue;
-        if (!m.old.empty() && present(root / m.old) && !present(root / m.backup) &&
-            ::rename((root / m.old).c_str(), (root / m.backup).c_str()) != 0)
-            placed = false;
-        if (present(root / m.final) || ::rename((root / m.staged).c_str(), (root / m.final).c_str()) != 0)
-            placed = false;
+    for (const auto& p : parents) {
+        const fs::path b = root / p / (kBackup + tag);
+        if (!realFolder(b)) continue;
+        for (const auto& name : children(b))
+            if (plainName(name)) moves.push_back({{}, {}, p, name});
     }
-    if (!placed) return false;
-    for (const OldMove& m : moves)
-        if (!m.backup.empty()) removeTree(root / m.backup);
-    log.push_back("finished an import of an earlier release");
-    return true;
+    return moves;
 }
 
 }  // namespace
@@ -319,7 +403,7 @@ const char* stepName(Step step) {
 }
 
 GameFolderLock::GameFolderLock(const fs::path& root, Refusal& refusal) {
-    m_fd = ::open((root / kLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    m_fd = ::open((root / kLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     // The lock's name is the detail, and what the system said when it said something: a folder or
     // a link in its place is plain from the name.
     int why = 0;
@@ -337,6 +421,20 @@ GameFolderLock::GameFolderLock(const fs::path& root, Refusal& refusal) {
         if (r != 0) {
             failed = true;
             why = errno;
+        } else if (st.st_uid != ::geteuid()) {
+            // Its key would be another user's to read and forge with.
+            failed = true;
+            why = EACCES;
+        } else if (keyOf(m_fd).empty()) {
+            // A new key, readable by this user only: journals sealed with an earlier one are set aside.
+            std::string key(kKeyBytes, '\0');
+            std::random_device rd;
+            for (auto& c : key) c = static_cast<char>(rd());
+            if (::fchmod(m_fd, 0600) != 0 || ::ftruncate(m_fd, 0) != 0 ||
+                ::pwrite(m_fd, key.data(), key.size(), 0) != static_cast<ssize_t>(key.size()) || ::fsync(m_fd) != 0) {
+                failed = true;
+                why = errno;
+            }
         }
     }
     if (failed) {
@@ -350,9 +448,97 @@ GameFolderLock::~GameFolderLock() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
+namespace {
+
+// One transaction that left something, by its tag: finished, undone, or its journal set aside.
+void recoverOne(const fs::path& root, const std::string& tag, const std::string& key,
+                const std::vector<std::string>& parents, const StepHook& hook, std::vector<std::string>& log) {
+    const std::string shown = kJournal + tag + ".json";
+    const std::string doneName = kJournal + tag + ".done";
+    const fs::path journal = root / shown;
+    std::string text;
+    const Small read = readSmall(journal, kMaxJournalBytes, text);
+    const auto j = read == Small::Ok ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    std::vector<Move> moves;
+    std::string why = "it was not written by this app for this game folder";
+    const bool trusted = j.is_object() && j.value("format", 0) == kJournalFormat && j.value("tag", "") == tag &&
+                         j.contains("moves") && j["moves"].is_array() && j.contains("seal") && j["seal"].is_string() &&
+                         !key.empty() && j["seal"] == journalSeal(key, tag, j["moves"].dump()) &&
+                         journalMoves(root, tag, j, moves, why);
+
+    if (present(root / doneName)) {
+        if (sealed(root / doneName, key, doneSeal(key, tag))) {
+            // Finished: what is left is its clean-up, in the parents its journal names or, when the
+            // journal cannot be read, in every parent (the sealed mark says the tag is ours).
+            if (finish(root, tag, trusted ? parentsOfMoves(moves) : parents))
+                log.push_back("finished the import of " + shown);
+            else
+                log.push_back("could not finish the clean-up of " + shown + ": it is tried again at the next start");
+            return;
+        }
+        if (trusted)
+            ::unlink((root / doneName).c_str());  // its own mark, cut short by a kill: the journal decides
+        else
+            setAside(root, doneName, "it was not written by this app for this game folder", log);
+    }
+    if (read == Small::Missing) {
+        // No journal: nothing was moved. Staged folders go; a backup that holds something stays.
+        for (const auto& p : parents) {
+            if (present(root / p / (kStaged + tag))) removeTree(root / p / (kStaged + tag));
+            const fs::path b = root / p / (kBackup + tag);
+            if (present(b) && ::rmdir(b.c_str()) != 0)
+                log.push_back("kept " + p + "/" + kBackup + tag + ": no journal says where it belongs");
+        }
+        return;
+    }
+    if (read == Small::Unusable) {
+        setAside(root, shown, "it is not a file that can be read", log);
+        return;
+    }
+    if (j.is_array()) {
+        setAside(root, shown, "it is a journal of an earlier release, which this one does not act on", log);
+        return;
+    }
+    if (!j.is_discarded() && !trusted) {
+        // Planted, or not this app's: nothing it names is touched.
+        setAside(root, shown, why, log);
+        return;
+    }
+    std::vector<std::string> inParents = parents;
+    if (!trusted) {
+        // Emptied or damaged (a power cut, a broken disk): undone by the places its markers seal.
+        bool ours = false;
+        moves = movesByPlaces(root, tag, key, parents, ours);
+        if (!ours) {
+            setAside(root, shown, "it cannot be read and no folder of its import is sealed as this app's", log);
+            return;
+        }
+        log.push_back("the journal " + shown + " cannot be read: undoing its import by its folders");
+    } else {
+        inParents = parentsOfMoves(moves);
+    }
+    Undo undo(root, tag, hook);
+    const std::vector<Problem> problems = undo.run(moves, log);
+    if (!problems.empty()) {
+        for (const auto& pr : problems)
+            log.push_back("could not put back " + pr.folder +
+                          (pr.kept.empty() ? std::string() : "; its backup is kept in " + pr.kept));
+        return;
+    }
+    if (!undo.clean(inParents)) {
+        log.push_back("undid the unfinished import of " + shown + "; its clean-up is tried again at the next start");
+        return;
+    }
+    removeJournal(root, tag);
+    log.push_back("undid the unfinished import of " + shown);
+}
+
+}  // namespace
+
 std::vector<std::string> recoverGameFolder(const fs::path& root, const StepHook& hook) {
     std::vector<std::string> log;
     const std::vector<std::string> parents = parentsOf(root);
+    const std::string key = keyOf(root);
     // Every transaction that left something: by its journal, its staged folders and its backups.
     std::set<std::string> tags;
     for (const auto& n : children(root)) {
@@ -372,76 +558,13 @@ std::vector<std::string> recoverGameFolder(const fs::path& root, const StepHook&
     for (const auto& n : children(root))
         if (startsWith(n, kStaged) && !startsWith(n, kJournal) && realFolder(root / n)) removeTree(root / n);
 
-    for (const auto& tag : tags) {
-        if (tag.empty() || tag.find('/') != std::string::npos) continue;
-        const fs::path journal = root / (kJournal + tag + ".json");
-        const std::string shown = journal.filename().string();
-        if (present(root / (kJournal + tag + ".done"))) {
-            finish(root, tag, parents);
-            log.push_back("finished the import of " + shown);
-            continue;
-        }
-        if (present(journal)) {
-            std::string text;
-            bool readable = false;
-            {
-                const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-                struct stat st {};
-                if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    static_cast<std::size_t>(st.st_size) <= kMaxJournalBytes) {
-                    text.resize(static_cast<std::size_t>(st.st_size));
-                    readable = ::read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-                }
-                if (fd >= 0) ::close(fd);
-            }
-            const auto j = readable ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-            std::vector<std::string> own;
-            std::string why;
-            if (j.is_array()) {
-                if (replayOldJournal(root, j, log)) {
-                    ::unlink(journal.c_str());
-                } else {
-                    const std::string aside = kSetAside + shown;
-                    ::rename(journal.c_str(), (root / aside).c_str());
-                    log.push_back("set the journal " + shown + " aside as " + aside +
-                                  ": an import of an earlier release could not be finished by it");
-                }
-                continue;
-            }
-            if (!j.is_discarded() && !j.is_null() && !journalParents(root, tag, j, own, why)) {
-                // Planted, or not this app's: nothing it names is touched.
-                const std::string aside = kSetAside + shown;
-                ::rename(journal.c_str(), (root / aside).c_str());
-                log.push_back("set the journal " + shown + " aside as " + aside + ": " + why);
-                for (const auto& p : parents) removeTree(root / p / (kStaged + tag));
-                continue;
-            }
-            const bool trusted = !j.is_discarded() && !j.is_null();
-            if (!trusted) log.push_back("the journal " + shown + " cannot be read: undoing its import by its folders");
-            std::vector<Problem> problems = Undo(root, tag, hook).run(trusted ? own : parents, log);
-            if (problems.empty()) {
-                removeJournal(root, tag);
-                log.push_back("undid the unfinished import of " + shown);
-            } else {
-                for (const auto& pr : problems)
-                    log.push_back("could not put back " + pr.folder +
-                                  (pr.kept.empty() ? std::string() : "; its backup is kept in " + pr.kept));
-            }
-            continue;
-        }
-        // No journal: nothing was moved. Staged folders go; a backup that holds something stays.
-        for (const auto& p : parents) {
-            if (present(root / p / (kStaged + tag))) removeTree(root / p / (kStaged + tag));
-            const fs::path b = root / p / (kBackup + tag);
-            if (present(b) && ::rmdir(b.c_str()) != 0)
-                log.push_back("kept " + p + "/" + kBackup + tag + ": no journal says where it belongs");
-        }
-    }
+    for (const auto& tag : tags)
+        if (!tag.empty() && tag.find('/') == std::string::npos) recoverOne(root, tag, key, parents, hook, log);
     return log;
 }
 
 Transaction::Transaction(fs::path root, StepHook hook)
-    : m_root(std::move(root)), m_hook(std::move(hook)), m_tag(uniqueTag()) {}
+    : m_root(std::move(root)), m_hook(std::move(hook)), m_tag(uniqueTag()), m_key(keyOf(m_root)) {}
 
 Transaction::~Transaction() {
     if (m_ended) return;
@@ -484,6 +607,7 @@ void Transaction::checkParent(const std::string& parent) {
 }
 
 fs::path Transaction::stage(const std::string& parent, const std::string& name, const std::string& replaces) {
+    if (m_key.empty()) throw Refusal::of(Why::LockUnusable, Fault::None, kLock);
     checkParent(parent);
     if (!plainName(name)) throw Refusal::of(Why::WriteFailed, Fault::NameUnusable, safeText(name, 80));
     Move mv{parent, name, {}, {}};
@@ -510,11 +634,25 @@ fs::path Transaction::stage(const std::string& parent, const std::string& name, 
             throw Refusal::of(Why::WriteFailed, Fault::MakeFolder, rel(container), errno);
         m_containers.push_back(parent);
     }
-    ::close(createFile(container / ("." + name)));
+    writeSealed(container / ("." + name), markerSeal(m_key, m_tag, parent, name), false);
     const fs::path staged = container / name;
     makeFolders(staged);
     m_moves.push_back(mv);
     return staged;
+}
+
+void Transaction::remove(const std::string& folder) {
+    const fs::path r = folder;
+    std::vector<std::string> parts;
+    for (const auto& e : r) parts.push_back(e.string());
+    if (parts.size() != 2 || !plainName(parts[1]))
+        throw Refusal::of(Why::WriteFailed, Fault::CannotReplace, safeText(folder, 80));
+    if (!usableParent(m_root, parts[0])) throw Refusal{Why::GameFolderOutside, safeText(parts[0], 80), 0};
+    if (!present(m_root / folder)) throw Refusal{Why::NoFile, safeText(folder, 80), 0};
+    for (const Move& m : m_moves)
+        if ((m.oldParent == parts[0] && m.oldName == parts[1]) || (m.parent == parts[0] && m.name == parts[1]))
+            throw Refusal::of(Why::WriteFailed, Fault::StagedTwice, safeText(folder, 80));
+    m_moves.push_back({{}, {}, parts[0], parts[1]});
 }
 
 fs::path Transaction::scratch() {
@@ -547,102 +685,131 @@ int Transaction::createFile(const fs::path& path) {
     return fd;
 }
 
+void Transaction::writeSealed(const fs::path& path, const std::string& text, bool durable, bool* made) {
+    const int fd = createFile(path);
+    if (made) *made = true;
+    Step failed = Step::WriteFile;
+    std::size_t at = 0;
+    int e = 0;
+    while (at < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            e = n < 0 ? errno : EIO;
+            break;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    if (e == 0 && durable) {
+        failed = Step::Sync;
+        if (m_hook) e = m_hook(Step::Sync, rel(path));
+        if (e == 0 && ::fsync(fd) != 0) e = errno;
+    }
+    ::close(fd);
+    if (e != 0) throw Refusal::of(Why::WriteFailed, stepFault(failed), rel(path), e);
+}
+
+void Transaction::sync(const fs::path& p, bool wholeFileSystem) const {
+    step(Step::Sync, p);
+    if (const int e = syncPath(p, wholeFileSystem)) throw Refusal::of(Why::WriteFailed, Fault::SyncFile, rel(p), e);
+}
+
+// Phase 1: the plan on disk, sealed with the game folder's key, before anything moves. What was
+// staged reaches the disk before the journal does, and the journal before any move.
+void Transaction::writeJournal() {
+    sync(m_root, true);
+    nlohmann::json moves = nlohmann::json::array();
+    for (const Move& m : m_moves) {
+        const bool removal = m.name.empty();
+        nlohmann::json j{{"folder", removal ? "" : m.parent + "/" + m.name},
+                         {"staged", removal ? "" : m.parent + "/" + kStaged + m_tag + "/" + m.name},
+                         {"replaces", m.oldName.empty() ? "" : m.oldParent + "/" + m.oldName},
+                         {"backup", m.oldName.empty() ? "" : m.oldParent + "/" + kBackup + m_tag + "/" + m.oldName}};
+        moves.push_back(std::move(j));
+    }
+    const std::string seal = journalSeal(m_key, m_tag, moves.dump());
+    const std::string text =
+        nlohmann::json{{"format", kJournalFormat}, {"tag", m_tag}, {"moves", moves}, {"seal", seal}}.dump(1);
+    // From the moment the journal exists a failure is undone from it.
+    writeSealed(m_root / (kJournal + m_tag + ".json"), text, true, &m_journaled);
+    sync(m_root, false);
+}
+
+// Phase 2: each old folder into its backup, each staged folder into its place.
+void Transaction::applyMoves(const std::vector<std::string>& parents) {
+    auto fail = [&](const fs::path& p, int e) { throw Refusal::of(Why::WriteFailed, Fault::RenameFile, rel(p), e); };
+    for (const Move& m : m_moves) {
+        if (!m.oldName.empty()) {
+            const fs::path b = m_root / m.oldParent / (kBackup + m_tag);
+            if (!present(b)) {
+                step(Step::MakeFolder, b);
+                if (::mkdir(b.c_str(), 0755) != 0)
+                    throw Refusal::of(Why::WriteFailed, Fault::MakeFolder, rel(b), errno);
+            }
+            const fs::path from = m_root / m.oldParent / m.oldName;
+            step(Step::Rename, b / m.oldName);
+            if (::rename(from.c_str(), (b / m.oldName).c_str()) != 0) fail(from, errno);
+        }
+        if (m.name.empty()) continue;  // a removal: moved aside is all it does
+        const fs::path staged = m_root / m.parent / (kStaged + m_tag) / m.name;
+        const fs::path place = m_root / m.parent / m.name;
+        step(Step::Rename, place);
+        if (present(place)) fail(place, EEXIST);
+        if (::rename(staged.c_str(), place.c_str()) != 0) fail(place, errno);
+    }
+    for (const auto& p : parents) sync(m_root / p, false);
+}
+
+// Phase 3: the sealed mark that every move is made; from here on the transaction is finished.
+void Transaction::markDone() {
+    writeSealed(m_root / (kJournal + m_tag + ".done"), doneSeal(m_key, m_tag), true);
+    sync(m_root, false);
+}
+
+// Phase 4, after a failure: every move undone from what the transaction recorded, each place checked.
+// The journal goes only once all is back and clean; until then the next start goes on from it.
+void Transaction::rollBack(const std::vector<std::string>& parents, const Refusal& why) {
+    ::unlink((m_root / (kJournal + m_tag + ".done")).c_str());
+    std::vector<std::string> log;
+    Undo undo(m_root, m_tag, m_hook);
+    const auto problems = undo.run(m_moves, log);
+    m_ended = true;
+    if (!m_scratch.empty()) removeTree(m_scratch);
+    if (problems.empty()) {
+        if (undo.clean(parents)) {
+            removeJournal(m_root, m_tag);
+            removeMadeParents();
+        }
+        throw why;
+    }
+    // The journal stays, so that the next start tries again. A pack whose backup could not go back
+    // is what the user most needs to hear of.
+    const auto first =
+        std::find_if(problems.begin(), problems.end(), [](const Problem& p) { return p.why == Why::UndoFailed; });
+    const Problem& said = first != problems.end() ? *first : problems.front();
+    throw Refusal{said.why, said.folder, 0, said.kept};
+}
+
 void Transaction::commit() {
     if (m_ended) return;
-    auto fail = [&](Step s, const fs::path& p, int e) { throw Refusal::of(Why::WriteFailed, stepFault(s), rel(p), e); };
-    auto sync = [&](const fs::path& p, bool whole) {
-        step(Step::Sync, p);
-        if (const int e = syncPath(p, whole)) fail(Step::Sync, p, e);
-    };
-    std::vector<std::string> parents;
-    for (const Move& m : m_moves)
-        for (const auto& p : {m.parent, m.oldParent})
-            if (!p.empty() && std::find(parents.begin(), parents.end(), p) == parents.end()) parents.push_back(p);
-    const fs::path journal = m_root / (kJournal + m_tag + ".json");
-    const fs::path done = m_root / (kJournal + m_tag + ".done");
     if (m_moves.empty()) {
         m_ended = true;
         for (const auto& p : m_containers) removeTree(m_root / p / (kStaged + m_tag));
         if (!m_scratch.empty()) removeTree(m_scratch);
         return;
     }
-
-    // What was staged reaches the disk before the journal does, and the journal before any move.
-    sync(m_root, true);
-    nlohmann::json moves = nlohmann::json::array();
-    for (const Move& m : m_moves) {
-        nlohmann::json j{{"folder", m.parent + "/" + m.name},
-                         {"staged", m.parent + "/" + kStaged + m_tag + "/" + m.name},
-                         {"replaces", m.oldName.empty() ? "" : m.oldParent + "/" + m.oldName},
-                         {"backup", m.oldName.empty() ? "" : m.oldParent + "/" + kBackup + m_tag + "/" + m.oldName}};
-        moves.push_back(std::move(j));
-    }
-    const std::string text = nlohmann::json{{"format", 1}, {"tag", m_tag}, {"moves", moves}}.dump(1);
-    {
-        const int fd = createFile(journal);
-        m_journaled = true;  // from here on a failure is undone by the places, journal or not
-        std::size_t at = 0;
-        int e = 0;
-        while (at < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                e = n < 0 ? errno : EIO;
-                break;
-            }
-            at += static_cast<std::size_t>(n);
-        }
-        if (e == 0) {
-            if (m_hook) {
-                if (const int h = m_hook(Step::Sync, rel(journal))) e = h;
-            }
-            if (e == 0 && ::fsync(fd) != 0) e = errno;
-        }
-        ::close(fd);
-        try {
-            if (e != 0) fail(Step::Sync, journal, e);
-            sync(m_root, false);
-
-            for (const Move& m : m_moves) {
-                if (!m.oldName.empty()) {
-                    const fs::path b = m_root / m.oldParent / (kBackup + m_tag);
-                    if (!present(b)) {
-                        step(Step::MakeFolder, b);
-                        if (::mkdir(b.c_str(), 0755) != 0) fail(Step::MakeFolder, b, errno);
-                    }
-                    const fs::path from = m_root / m.oldParent / m.oldName;
-                    step(Step::Rename, b / m.oldName);
-                    if (::rename(from.c_str(), (b / m.oldName).c_str()) != 0) fail(Step::Rename, from, errno);
-                }
-                const fs::path staged = m_root / m.parent / (kStaged + m_tag) / m.name;
-                const fs::path place = m_root / m.parent / m.name;
-                step(Step::Rename, place);
-                if (present(place)) fail(Step::Rename, place, EEXIST);
-                if (::rename(staged.c_str(), place.c_str()) != 0) fail(Step::Rename, place, errno);
-            }
-            for (const auto& p : parents) sync(m_root / p, false);
-            ::close(createFile(done));
-            sync(m_root, false);
-        } catch (const Refusal& r) {
-            ::unlink(done.c_str());
-            std::vector<std::string> log;
-            const auto problems = Undo(m_root, m_tag, m_hook).run(parents, log);
-            m_ended = true;
-            if (!m_scratch.empty()) removeTree(m_scratch);
-            if (problems.empty()) {
-                removeJournal(m_root, m_tag);
-                removeMadeParents();
-                throw;
-            }
-            // The journal stays, so that the next start tries again. A pack whose backup could not
-            // go back is what the user most needs to hear of.
-            const auto first = std::find_if(problems.begin(), problems.end(),
-                                            [](const Problem& p) { return p.why == Why::UndoFailed; });
-            const Problem& said = first != problems.end() ? *first : problems.front();
-            throw Refusal{said.why, said.folder, 0, said.kept};
-        }
+    const std::vector<std::string> parents = parentsOfMoves(m_moves);
+    try {
+        writeJournal();
+        applyMoves(parents);
+        markDone();
+    } catch (const Refusal& r) {
+        if (!m_journaled) throw;  // nothing moved: the staged folders go with the transaction
+        rollBack(parents, r);
     }
     m_ended = true;
+    // The backups and staged folders go; when that fails the journal and its mark stay, and the next
+    // start finishes the clean-up.
     finish(m_root, m_tag, parents);
     if (!m_scratch.empty()) removeTree(m_scratch);
 }

@@ -14,12 +14,13 @@
 //
 // On disk, for a transaction tagged T, all hidden so that the game never reads them:
 //   <parent>/.import-T/<name>     a staged folder, moved to <parent>/<name> on commit
-//   <parent>/.import-T/.<name>    an empty marker: <name> belongs to T (it stays when <name> moves)
+//   <parent>/.import-T/.<name>    its marker, sealed: <name> belongs to T (it stays when <name> moves)
 //   <parent>/.replaced-T/<name>   a folder moved aside for a replacement (its backup)
-//   .import-journal-T.json        the plan, written and synced before the first move
-//   .import-journal-T.done        every move made: from here on the transaction is finished
-// The places are their own record: whatever the journal says or whether it can be read, a marker
-// whose folder has gone is a move made, a backup says where it came from by its name.
+//   .import-journal-T.json        the plan, sealed, written and synced before the first move
+//   .import-journal-T.done        every move made, sealed: from here on the transaction is finished
+// Seals are keyed digests under the game folder's key, kept in its lock file (readable by the user
+// only), so recovery acts only on what this app wrote for this folder: anything else is set aside.
+// Undoing works from the moves the transaction recorded, never from a listing of a folder.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -41,7 +42,8 @@ using StepHook = std::function<int(Step step, const std::string& path)>;
 
 // The game folder's lock (".brevox-import.lock"): one transaction at a time. Waits while another
 // process or thread holds it. When it cannot be had (the lock is a folder or a link, the file system
-// has no locks), `refusal` says so (Why::LockUnusable) and the folder must not be changed.
+// has no locks, it is another user's), `refusal` says so (Why::LockUnusable) and the folder must not
+// be changed. Taking it makes the game folder's key when there is none.
 class GameFolderLock {
 public:
     GameFolderLock(const std::filesystem::path& root, Refusal& refusal);
@@ -55,9 +57,17 @@ private:
 
 // Finishes or undoes what killed transactions left in the game folder, whose lock the caller holds,
 // and removes their staged folders. A backup is never removed unless its transaction had finished;
-// one that cannot be put back is kept. A journal naming a path that leads outside the game folder
-// (links included) is set aside untouched. Returns what it did, as lines for a log.
+// one that cannot be put back is kept, with the journal. A journal or finish mark this app did not
+// seal for this folder (planted, an earlier release's, one naming a path that leads outside) is set
+// aside and nothing it names is touched. Returns what it did, as lines for a log.
 std::vector<std::string> recoverGameFolder(const std::filesystem::path& root, const StepHook& hook = {});
+
+// One move of a transaction: <parent>/.import-T/<name> into <parent>/<name>, and what it replaces,
+// <oldParent>/<oldName>, into <oldParent>/.replaced-T/<oldName> (empty for none).
+struct TransactionMove {
+    std::string parent, name;
+    std::string oldParent, oldName;
+};
 
 class Transaction {
 public:
@@ -73,6 +83,10 @@ public:
     // of the game folder ("behavior_packs", "minecraftWorlds"), made when missing; it may be a link
     // that stays inside the game folder. `name` must not be taken. Throws Refusal.
     std::filesystem::path stage(const std::string& parent, const std::string& name, const std::string& replaces = {});
+    // Takes `folder` (<parent>/<name>, "behavior_packs/Old") out of the game folder on commit: moved
+    // aside as a replaced folder is, put back when any step fails, gone once the transaction has
+    // finished. A caller that keeps what it removes (the app's trash) copies it first. Throws Refusal.
+    void remove(const std::string& folder);
     // A scratch folder of the transaction's own in the game folder, removed at its end.
     std::filesystem::path scratch();
 
@@ -89,10 +103,15 @@ public:
     const std::string& tag() const { return m_tag; }
 
 private:
-    struct Move {
-        std::string parent, name;        // the place: <parent>/<name>
-        std::string oldParent, oldName;  // what it replaces; empty for none
-    };
+    using Move = TransactionMove;
+    // The commit's phases, in turn; rollBack undoes what the others did when one fails.
+    void writeJournal();
+    void applyMoves(const std::vector<std::string>& parents);
+    void markDone();
+    [[noreturn]] void rollBack(const std::vector<std::string>& parents, const Refusal& why);
+    // A new file holding `text`, synced when `durable`; `made` is set once the file exists.
+    void writeSealed(const std::filesystem::path& path, const std::string& text, bool durable, bool* made = nullptr);
+    void sync(const std::filesystem::path& p, bool wholeFileSystem) const;
     void step(Step s, const std::filesystem::path& path) const;
     std::string rel(const std::filesystem::path& p) const;
     void checkParent(const std::string& parent);
@@ -101,6 +120,7 @@ private:
     std::filesystem::path m_root;
     StepHook m_hook;
     std::string m_tag;
+    std::string m_key;  // the game folder's, from its lock file: seals the journal and markers
     std::vector<Move> m_moves;
     std::vector<std::string> m_containers;   // parents holding a .import-T folder of ours
     std::vector<std::string> m_madeParents;  // parents this transaction made

@@ -51,6 +51,8 @@ Refusal readLevelDat(std::string_view bytes, LevelDat& out) {
         out.levelName = safeText(v->text, 400);
     out.minimumVersion = numbers(r.root.find("MinimumCompatibleClientVersion"));
     out.lastOpened = numbers(r.root.find("lastOpenedWithVersion"));
+    if (const nbt::Value* v = r.root.find("LastPlayed"); v && v->tag == nbt::Tag::Long && v->number > 0)
+        out.lastPlayed = v->number;
     if (const nbt::Value* v = r.root.find("eduOffer"); v && v->tag == nbt::Tag::Int) out.education = v->number != 0;
     return {};
 }

@@ -22,6 +22,7 @@ struct LevelDat {
     std::string levelName;                     // as written, § codes and all (bounded)
     std::vector<std::int64_t> minimumVersion;  // MinimumCompatibleClientVersion
     std::vector<std::int64_t> lastOpened;      // lastOpenedWithVersion
+    std::int64_t lastPlayed = 0;               // LastPlayed: seconds since 1970 (UTC); 0 when unknown
     bool education = false;                    // eduOffer
 };
 

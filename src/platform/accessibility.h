@@ -28,11 +28,15 @@ struct AccessibleElement {
     int parent = -1;       // index into the elements, -1 for an element directly under the app's window
     std::vector<int> children;
     AccessibleRole role = AccessibleRole::Text;
-    std::string name;         // what is read, in the display language: the text on screen, a picture's description
+    // What is read, in the display language: the text on screen, a picture's description. Without the
+    // invisible marks that hold a name apart in right-to-left words (bidi isolates and embeddings): a
+    // braille display would show them.
+    std::string name;
     std::string description;  // a second line (a locked entry's "Locked")
     AccessibleRect bounds;
     bool focused = false;      // has the keyboard focus
     bool locked = false;       // an entry that needs an unlock first
+    bool selected = false;     // the one picked of a row (a rating's stars); announced when it becomes so
     bool unavailable = false;  // shown but not taking presses now
     bool rightToLeft = false;  // the name reads from right to left (Arabic)
     bool offScreen = false;    // scrolled out of sight on a screen that scrolls; focusing it brings it back

@@ -62,6 +62,9 @@ public:
         return "no game folder can be chosen here";
     }
     virtual void usePlayedLast() {}
+    // Opens the system's folder chooser; a chosen folder is used as useGame() would, and one that is
+    // no game folder is said on screen. Nothing where no folder can be chosen.
+    virtual void chooseGameFolder() {}
     // A hand-over under way: how far it is (bytes unpacked of the total; 0 of 0 while it cannot
     // tell), and a way to stop it with the game folder as it was.
     virtual std::pair<std::uint64_t, std::uint64_t> progress() const { return {0, 0}; }

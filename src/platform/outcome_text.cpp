@@ -169,7 +169,10 @@ struct Composer {
         if (x.noTerrain) r.push_back(fill(w.worldNoTerrain, {}));
         if (x.education) r.push_back(fill(w.worldEducation, {}));
         for (const WorldPack& p : x.packs) {
-            const char* t = p.carried ? w.worldCarries : p.inGame ? w.worldUsesInGame : w.worldUses;
+            const char* t = p.carried    ? w.worldCarries
+                            : p.fromFile ? w.worldUsesFromFile
+                            : p.inGame   ? w.worldUsesInGame
+                                         : w.worldUses;
             const std::string shown = packName(p, language);
             const std::string name = shown.empty() ? p.uuid : shown;
             r.push_back(fill(t, {{"kind", Part::Ours, kind(p.kind)},
@@ -250,7 +253,6 @@ std::size_t systemErrorClass(int error) {
 
 std::string sizeText(std::uint64_t bytes) {
     if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     // Other sizes to a tenth of the largest unit that holds them: "1.3 GiB", "200.5 MiB".
     auto tenths = [&](int shift, const char* unit) {
         const std::uint64_t t = (bytes * 10 + (1ull << shift) / 2) >> shift;
@@ -258,6 +260,7 @@ std::string sizeText(std::uint64_t bytes) {
     };
     if (bytes >= (1ull << 60)) return std::to_string(bytes >> 30) + " GiB";
     if (bytes >= (1ull << 30)) return tenths(30, "GiB");
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     if (bytes >= (1u << 20)) return tenths(20, "MiB");
     return std::to_string(bytes) + " bytes";
 }
@@ -329,7 +332,7 @@ std::string headline(const FileOutcome& o, const std::string& language) {
         std::any_of(o.packs.begin(), o.packs.end(), [](const PackItem& p) { return !p.needs.empty(); }) ||
         std::any_of(o.worlds.begin(), o.worlds.end(), [](const WorldItem& x) {
             return std::any_of(x.packs.begin(), x.packs.end(),
-                               [](const WorldPack& p) { return !p.carried && !p.inGame; });
+                               [](const WorldPack& p) { return !p.carried && !p.inGame && !p.fromFile; });
         });
     if (needs) return w.headNeeds;
     if (o.packs.empty()) return w.headWorld;

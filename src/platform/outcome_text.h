@@ -63,6 +63,7 @@ struct Words {
     const char* worldRefusedUnnamed;   // {where} {reason}
     const char* worldCarries;          // {kind} {name} {version}
     const char* worldUsesInGame;       // {kind} {name} {version}
+    const char* worldUsesFromFile;     // {kind} {name} {version}: a pack of the same file
     const char* worldUses;             // {kind} {uuid} {version}
     const char* worldNeedsVersion;     // {version}: the game's own version is not known
     const char* worldNeedsUpdate;      // {version}: the game is known to be older

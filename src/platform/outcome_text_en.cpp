@@ -57,6 +57,8 @@ constexpr Words kWords{
         "the game is running ({detail}) and keeps what it holds open: close the game, then press Install again",
         "it needs {size} on the game folder's disk and {detail} is free: make room, then press Install again",
         "it is not a real pack or world: {detail}",
+        "the game folder holds {detail}, which cannot be read: it may be this very pack, so no second copy was put "
+        "beside it: make that folder readable again, or take it out of the game folder, and import the file again",
     },
     {
         "",
@@ -139,6 +141,7 @@ constexpr Words kWords{
     "the world {where} was not imported: {reason}",                                       // worldRefusedUnnamed
     "carries the {kind} “{name}” {version} (it stays inside the world)",                  // worldCarries
     "uses the {kind} “{name}” {version}, which the game already has",                     // worldUsesInGame
+    "uses the {kind} “{name}” {version}, which this file brings into the game",           // worldUsesFromFile
     "uses the {kind} {uuid} {version}, which it does not carry: install it too",          // worldUses
     "needs Minecraft {version} or newer",                                                 // worldNeedsVersion
     "needs Minecraft {version} or newer, and this game is older: update the game first",  // worldNeedsUpdate

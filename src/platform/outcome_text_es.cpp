@@ -60,6 +60,10 @@ constexpr Words kWords{
         "necesita {size} en el disco de la carpeta del juego y hay {detail} libres: libera espacio y vuelve a pulsar "
         "Instalar",
         "no es un paquete ni un mundo real: {detail}",
+        "la carpeta del juego contiene {detail}, que no se puede leer: puede ser este mismo paquete, así que no se "
+        "puso una segunda copia a su lado: haz que esa carpeta se pueda leer o sácala de la carpeta del juego, e "
+        "importa "
+        "el archivo de nuevo",
     },
     {
         "",
@@ -142,6 +146,7 @@ constexpr Words kWords{
     "el mundo {where} no se importó: {reason}",                                 // worldRefusedUnnamed
     "lleva el {kind} «{name}» {version} (se queda dentro del mundo)",           // worldCarries
     "usa el {kind} «{name}» {version}, que el juego ya tiene",                  // worldUsesInGame
+    "usa el {kind} «{name}» {version}, que este archivo añade al juego",        // worldUsesFromFile
     "usa el {kind} {uuid} {version}, que no lleva consigo: instálalo también",  // worldUses
     "necesita Minecraft {version} o posterior",                                 // worldNeedsVersion
     "necesita Minecraft {version} o posterior, y este juego es anterior: actualiza el juego primero",  // worldNeedsUpdate

@@ -58,6 +58,9 @@ constexpr Words kWords{
         "o jogo está aberto ({detail}) e mantém seus arquivos abertos: feche o jogo e toque em Instale de novo",
         "precisa de {size} no disco da pasta do jogo e há {detail} livres: libere espaço e toque em Instale de novo",
         "não é um pacote nem um mundo de verdade: {detail}",
+        "a pasta do jogo contém {detail}, que não pode ser lido: pode ser este mesmo pacote, por isso nenhuma segunda "
+        "cópia foi posta ao lado: torne essa pasta legível de novo ou tire-a da pasta do jogo, e importe o arquivo de "
+        "novo",
     },
     {
         "",
@@ -122,26 +125,27 @@ constexpr Words kWords{
         "já está lá",
         "há um arquivo ou um link onde deveria haver uma pasta",
     },
-    "{kind} “{name}” {version}: importado para {folder}",                 // imported
-    "{kind} “{name}”: atualizado de {previous} para {version}",           // replaced
-    "{kind} “{name}” {version}: já está no jogo",                         // already
-    "“{name}” não foi importado: {reason}",                               // refused
-    "{where} não foi importado: {reason}",                                // refusedUnnamed
-    "precisa do pacote {uuid} {version}: instale-o também",               // need
-    "precisa do pacote {uuid}: instale-o também",                         // needUnversioned
-    "Importado para o jogo",                                              // headImported
-    "Já está no jogo",                                                    // headAlready
-    "Importado; precisa de outro pacote",                                 // headNeeds
-    "Importado em parte",                                                 // headPartly
-    "Não importado",                                                      // headRefused
-    "mundo “{name}” importado para {folder}",                             // worldImported
-    "um mundo importado para {folder}",                                   // worldImportedUnnamed
-    "o mundo “{name}” não foi importado: {reason}",                       // worldRefused
-    "o mundo {where} não foi importado: {reason}",                        // worldRefusedUnnamed
-    "traz o {kind} “{name}” {version} (ele fica dentro do mundo)",        // worldCarries
-    "usa o {kind} “{name}” {version}, que o jogo já tem",                 // worldUsesInGame
-    "usa o {kind} {uuid} {version}, que ele não traz: instale-o também",  // worldUses
-    "precisa do Minecraft {version} ou mais recente",                     // worldNeedsVersion
+    "{kind} “{name}” {version}: importado para {folder}",                  // imported
+    "{kind} “{name}”: atualizado de {previous} para {version}",            // replaced
+    "{kind} “{name}” {version}: já está no jogo",                          // already
+    "“{name}” não foi importado: {reason}",                                // refused
+    "{where} não foi importado: {reason}",                                 // refusedUnnamed
+    "precisa do pacote {uuid} {version}: instale-o também",                // need
+    "precisa do pacote {uuid}: instale-o também",                          // needUnversioned
+    "Importado para o jogo",                                               // headImported
+    "Já está no jogo",                                                     // headAlready
+    "Importado; precisa de outro pacote",                                  // headNeeds
+    "Importado em parte",                                                  // headPartly
+    "Não importado",                                                       // headRefused
+    "mundo “{name}” importado para {folder}",                              // worldImported
+    "um mundo importado para {folder}",                                    // worldImportedUnnamed
+    "o mundo “{name}” não foi importado: {reason}",                        // worldRefused
+    "o mundo {where} não foi importado: {reason}",                         // worldRefusedUnnamed
+    "traz o {kind} “{name}” {version} (ele fica dentro do mundo)",         // worldCarries
+    "usa o {kind} “{name}” {version}, que o jogo já tem",                  // worldUsesInGame
+    "usa o {kind} “{name}” {version}, que este arquivo adiciona ao jogo",  // worldUsesFromFile
+    "usa o {kind} {uuid} {version}, que ele não traz: instale-o também",   // worldUses
+    "precisa do Minecraft {version} ou mais recente",                      // worldNeedsVersion
     "precisa do Minecraft {version} ou mais recente, e este jogo é mais antigo: atualize o jogo primeiro",  // worldNeedsUpdate
     "jogado pela última vez no Minecraft {version}",                                                // worldLastPlayed
     "não guarda terreno (não há pasta db): o jogo cria terreno novo a partir da semente do mundo",  // worldNoTerrain

@@ -24,51 +24,52 @@ inline constexpr const char* kWorldsFolder = "minecraftWorlds";
 // (platform/outcome_text_*.cpp): a table that lacks the row does not compile.
 enum class Why {
     None,
-    NoFile,              // nothing at the path
-    NotAFile,            // a folder or a device
-    NotInStorage,        // outside the folder files may be taken from
-    WrongExtension,      // detail: the name
-    TooLarge,            // count: the limit in bytes
-    NotZip,              // not an archive at all
-    OtherArchive,        // detail: "RAR", "7z", "gzip"
-    JavaEdition,         // a pack or mod of the other edition of the game
-    NotAPackWorld,       // a ZIP of a world
-    NotAPackPictures,    // a ZIP of pictures only
-    NotAPackFiles,       // count: files, none a manifest
-    NestedFolder,        // detail: the folder that holds the pack folders
-    UnsafeName,          // detail: the entry name (bounded)
-    DuplicateName,       // detail: the entry name
-    TooManyEntries,      // count: the limit
-    UnpacksTooLarge,     // count: the limit in bytes
-    NestedTooDeep,       // count: the limit
-    Damaged,             // detail: what the archive reader said
-    ManifestUnreadable,  // detail: the parser's words
-    ManifestField,       // detail: the field ("header.uuid")
-    FormatVersion,       // detail: the value as written (bounded)
-    ModuleType,          // detail: the type (bounded)
-    SkinFormat,          // a skin pack whose format_version is not 1 or 2
-    GameFolderOutside,   // detail: the subfolder that leads out of the game folder
-    WriteFailed,         // detail: which step and what the system said
-    Cancelled,           // the import was stopped before it changed anything
-    NoZipLibrary,        // detail: what the loader said
-    FileAndFolder,       // detail: the entry name that is both
-    SameUuidTwice,       // detail: where the copy that is taken lies in the file
-    LockUnusable,        // detail: what the system said of the game folder's lock
-    UndoFailed,          // detail: the pack folder that may be damaged; kept: where its backup is
-    UndoFailedNew,       // detail: the pack folder this import may have left half in place
-    JavaWorld,           // a world of the other edition of the game
-    WorldInFolder,       // detail: the folder the world is zipped in
-    NoLevelDat,          // a .mcworld without level.dat at its root
-    LevelDatDamaged,     // detail: what the reader found
-    LevelDatPointer,     // level.dat is a Git LFS pointer text, not the file
-    ZipEnding,           // detail: the ending the file should have (".mcworld")
-    PackNotWorld,        // detail: the ending a pack file has (".mcpack")
-    CutShort,            // a ZIP whose end is missing: the download stopped before the end
-    CopyUnreadable,      // the app's own copy of the file cannot be read: fault, error say what failed
-    GameRunning,         // detail: the game's program; something already in the game folder would change
-    NoRoom,              // count: the bytes the import needs; detail: what is free, in words ("200 MiB")
-    Bomb,                // fault: what no real file shows (EntriesOverlap, RatioTooHigh)
-    Last = Bomb,
+    NoFile,               // nothing at the path
+    NotAFile,             // a folder or a device
+    NotInStorage,         // outside the folder files may be taken from
+    WrongExtension,       // detail: the name
+    TooLarge,             // count: the limit in bytes
+    NotZip,               // not an archive at all
+    OtherArchive,         // detail: "RAR", "7z", "gzip"
+    JavaEdition,          // a pack or mod of the other edition of the game
+    NotAPackWorld,        // a ZIP of a world
+    NotAPackPictures,     // a ZIP of pictures only
+    NotAPackFiles,        // count: files, none a manifest
+    NestedFolder,         // detail: the folder that holds the pack folders
+    UnsafeName,           // detail: the entry name (bounded)
+    DuplicateName,        // detail: the entry name
+    TooManyEntries,       // count: the limit
+    UnpacksTooLarge,      // count: the limit in bytes
+    NestedTooDeep,        // count: the limit
+    Damaged,              // detail: what the archive reader said
+    ManifestUnreadable,   // detail: the parser's words
+    ManifestField,        // detail: the field ("header.uuid")
+    FormatVersion,        // detail: the value as written (bounded)
+    ModuleType,           // detail: the type (bounded)
+    SkinFormat,           // a skin pack whose format_version is not 1 or 2
+    GameFolderOutside,    // detail: the subfolder that leads out of the game folder
+    WriteFailed,          // detail: which step and what the system said
+    Cancelled,            // the import was stopped before it changed anything
+    NoZipLibrary,         // detail: what the loader said
+    FileAndFolder,        // detail: the entry name that is both
+    SameUuidTwice,        // detail: where the copy that is taken lies in the file
+    LockUnusable,         // detail: what the system said of the game folder's lock
+    UndoFailed,           // detail: the pack folder that may be damaged; kept: where its backup is
+    UndoFailedNew,        // detail: the pack folder this import may have left half in place
+    JavaWorld,            // a world of the other edition of the game
+    WorldInFolder,        // detail: the folder the world is zipped in
+    NoLevelDat,           // a .mcworld without level.dat at its root
+    LevelDatDamaged,      // detail: what the reader found
+    LevelDatPointer,      // level.dat is a Git LFS pointer text, not the file
+    ZipEnding,            // detail: the ending the file should have (".mcworld")
+    PackNotWorld,         // detail: the ending a pack file has (".mcpack")
+    CutShort,             // a ZIP whose end is missing: the download stopped before the end
+    CopyUnreadable,       // the app's own copy of the file cannot be read: fault, error say what failed
+    GameRunning,          // detail: the game's program; something already in the game folder would change
+    NoRoom,               // count: the bytes the import needs; detail: what is free, in words ("200 MiB")
+    Bomb,                 // fault: what no real file shows (EntriesOverlap, RatioTooHigh)
+    InstalledUnreadable,  // detail: a folder of the game folder whose pack cannot be read
+    Last = InstalledUnreadable,
 };
 
 // What exactly went wrong, as a code that each language words for itself: the words never carry
@@ -187,7 +188,8 @@ struct WorldPack {
     std::string uuid;
     std::string version;
     bool carried = false;
-    bool inGame = false;  // named only, and the game folder holds that pack
+    bool inGame = false;    // named only, and the game folder holds that pack
+    bool fromFile = false;  // named only, and the same file brings that pack into the game
     // A carried pack's texts/*.lang names for header.name, as PackItem::localNames.
     std::vector<std::pair<std::string, std::string>> localNames;
 };

@@ -110,6 +110,10 @@ public:
     // display language.
     bool locked = false;
     std::string lockedText;
+    // One of a row the user picks from (a rating's stars): the one picked, and the word a screen
+    // reader says for that in the display language ("picked"), set by the component.
+    bool selected = false;
+    std::string selectedText;
     // What a screen reader calls it when its own texts would not say it (a close button drawn as
     // "X"); empty to be named by its texts. The scene gives it in English; the texts table
     // translates it as it does the labels.

@@ -83,6 +83,7 @@ class GallerySaver;
 class AndroidBridge;
 class Handovers;
 class IncomingFiles;
+class GameContents;
 
 class Services {
 public:
@@ -100,6 +101,8 @@ public:
     virtual Handovers& handovers() = 0;
     // Files handed to the app from outside, and the system's file chooser.
     virtual IncomingFiles& incoming() = 0;
+    // What the game folder holds; where the platform cannot look into it, one that offers nothing.
+    virtual GameContents& gameContents();
     virtual void loadScene(int index) = 0;
     // Safe from any thread: runs the action on the main thread at the start of the next frame,
     // unless the owner is gone by then.

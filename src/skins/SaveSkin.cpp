@@ -4,6 +4,7 @@
 
 #include "catalogue/texts.h"
 #include "platform/asset_request.h"
+#include "platform/handover.h"
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "skins/skin_pack.h"
@@ -24,6 +25,7 @@ void SaveSkin::describe(TypeBuilder<SaveSkin>& t) {
     t.field("hint", &SaveSkin::hint);
     t.field("reward", &SaveSkin::reward);
     t.op("SaveOrUnlock", &SaveSkin::SaveOrUnlock);
+    t.op("NotNow", &SaveSkin::NotNow);
     t.op("skinNumber1", &SaveSkin::skinNumber1);
     t.op("skinNumber2", &SaveSkin::skinNumber2);
     t.op("skinNumber3", &SaveSkin::skinNumber3);
@@ -57,9 +59,10 @@ void SaveSkin::describe(TypeBuilder<SaveSkin>& t) {
     });
 }
 
-// A pick only marks the skin as waiting for a rewarded ad; the reward dispatch saves it.
+// A pick opens the skin's page; nothing waits for a video until the user asks to unlock it there, so
+// a page only looked at is never saved by a later video.
 void SaveSkin::pick(int k) {
-    *pendingFlags()[static_cast<std::size_t>(k - 1)] = true;
+    for (bool* f : pendingFlags()) *f = false;
     skinNumber = k;
 }
 
@@ -70,18 +73,37 @@ bool pickedUnlocked() {
 }
 }  // namespace
 
+void SaveSkin::onSceneStart() {
+    // An unlock (the reward dispatch announces it) changes what Save does for the picked skin.
+    app().handovers().watch(alive(), [this] { showHint(); });
+}
+
 void SaveSkin::onActivated() {
+    showHint();
+}
+
+void SaveSkin::showHint() {
     if (hint) hint->setText(texts::get(pickedUnlocked() ? "skin.hint.unlocked" : "skin.hint"));
 }
 
 void SaveSkin::SaveOrUnlock() {
     if (!pickedUnlocked()) {
+        // The video the dialog offers is for this skin alone.
+        if (skinNumber >= 1 && skinNumber <= 9) {
+            for (bool* f : pendingFlags()) *f = false;
+            *pendingFlags()[static_cast<std::size_t>(skinNumber - 1)] = true;
+        }
         setShown(reward, true);
         return;
     }
     // No video for a skin the user has: it is saved again, as an unlocked add-on installs again.
     *pendingFlags()[static_cast<std::size_t>(skinNumber - 1)] = false;
     skins::startPickedSave(*this);
+}
+
+void SaveSkin::NotNow() {
+    for (bool* f : pendingFlags()) *f = false;
+    setShown(reward, false);
 }
 
 void SaveSkin::Toast() {

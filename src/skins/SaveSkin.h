@@ -20,10 +20,13 @@ public:
     TextLabel* hint = nullptr;      // what the Save button does for the picked skin
     SceneObject* reward = nullptr;  // the unlock dialog
 
+    void onSceneStart() override;
     void onActivated() override;
     // The page's Save button: a skin once unlocked is saved again at once; a locked one opens the
     // unlock dialog.
     void SaveOrUnlock();
+    // The unlock dialog's "Not now" (and Back): no video is waited for any more.
+    void NotNow();
 
     void skinNumber1() { pick(1); }
     void skinNumber2() { pick(2); }
@@ -43,4 +46,5 @@ private:
     Routine e();
     Routine BeginDownloadingContent();
     static void pick(int k);
+    void showHint();
 };

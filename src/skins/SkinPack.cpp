@@ -65,7 +65,8 @@ void SkinPack::markUnlocked() {
         for (const auto& c : cell->children()) {
             if (c->name() != "Name" || !c->label()) continue;
             const std::string name = texts::get("skin." + std::to_string(k));
-            const std::string text = unlocked ? name + "\n" + texts::get("skins.unlocked") : name;
+            // Below the name, or beside it where the script's lines are too tall for two in the cell.
+            const std::string text = unlocked ? texts::format("skins.unlocked.caption", {name}) : name;
             if (c->label()->text() != text) c->label()->setText(text);
             // Dark green on the light cell, the app's ink on the locked one.
             c->label()->setColor(unlocked ? Color{0.118f, 0.482f, 0.204f, 1} : Color{0.106f, 0.165f, 0.227f, 1});

@@ -1,5 +1,6 @@
 #pragma once
 // This machine's stand-ins for the phone SDKs, plugged into the engine.
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -23,6 +24,13 @@ struct Options {
 
 // Plugs every stand-in into the engine; returns the control of the test ad networks.
 AdsControl* install(engine::Engine& engine, const Options& options);
+
+// What opens the desktop's folder chooser: it calls `chosen` with the folder, or not at all when the
+// user cancels. Set by the window; a headless run has none. It chooses the game's folder for the
+// setup check and the folder My packs exports a world into. `notGame` is the notice, in the display
+// language, for a chosen folder that is no game folder.
+using FolderChooser = std::function<void(std::function<void(const std::string&)> chosen)>;
+void setGameFolderChooser(engine::Engine& engine, FolderChooser open, std::string notGame);
 
 // One for each stand-in, in its own folder.
 void installAndroid(engine::Engine& engine, const Options& options);     // android/

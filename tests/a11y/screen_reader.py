@@ -30,7 +30,7 @@ APP, SOURCE = sys.argv[1], sys.argv[2]
 # The home screen's buttons by their keys in the text tables; "Open a pack file" takes its words from
 # the pack-file panel's own table and is checked as the one other button.
 MENU = ["menu.addons", "menu.bonus", "menu.skins", "menu.backgrounds", "menu.gallery", "menu.rate",
-        "menu.policy", "menu.share", "menu.more", "menu.exit"]
+        "menu.policy", "menu.share", "menu.more", "menu.mypacks", "menu.exit"]
 BIDI_MARKS = dict.fromkeys(map(ord, "\u200e\u200f\u2066\u2067\u2068\u2069\u202a\u202b\u202c\u202d\u202e"))
 
 
@@ -241,7 +241,9 @@ def unlock_and_install():
                 return
             check(dialog.get_name() == t["reward.file.title"], f"the dialog is named {dialog.get_name()!r}")
             tree = elements(app)
-            top = [(role, name) for _, role, name, depth in tree if depth == 1]
+            # The window's announcer (a notification, the last thing said) is no part of the screen.
+            top = [(role, name) for _, role, name, depth in tree
+                   if depth == 1 and role != Atspi.Role.NOTIFICATION]
             check(len(top) == 1 and top[0][0] == Atspi.Role.DIALOG,
                   f"the window holds the dialog alone: {[n for _, n in top]}")
             reachable = [n for _, n in buttons(app)]

@@ -255,6 +255,17 @@ namespace {
 // the packs found there count without a hand-over in that run.
 TEST_F(AddonsTest, OnTheDesktopInTheGameIsWhatTheGameFolderHoldsNotWhatWasImported) {
     startApp(false);  // this machine's own content opener, which imports into <data>/game
+    // The game folder is looked into on the importer's worker, never on the main thread: the stage
+    // a screen shows follows in the frames after it asks.
+    auto looked = [&] {
+        AddonStage was = addonStatus(1).stage;
+        for (int i = 0; i < 200; ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (addonStatus(1).stage != was) break;
+        }
+        return addonStatus(1).stage;
+    };
     const std::string file = Script::FileName1;
     std::filesystem::copy_file(std::string(BREVOX_ASSETS_DIR) + "/" + file, storage() + "/" + file);
     eng->prefs().setInt("Mod1", 1);
@@ -270,12 +281,12 @@ TEST_F(AddonsTest, OnTheDesktopInTheGameIsWhatTheGameFolderHoldsNotWhatWasImport
     EXPECT_EQ(addonStatus(1).stage, AddonStage::InGame);
     const std::string game = data + "/game/games/com.mojang";
     std::filesystem::remove_all(game + "/resource_packs");
-    EXPECT_EQ(addonStatus(1).stage, AddonStage::Ready) << "one of its two packs is gone";
+    EXPECT_EQ(looked(), AddonStage::Ready) << "one of its two packs is gone";
     handOver();
     EXPECT_EQ(addonStatus(1).stage, AddonStage::InGame);
     std::filesystem::remove_all(game + "/behavior_packs");
     std::filesystem::remove_all(game + "/resource_packs");
-    EXPECT_EQ(addonStatus(1).stage, AddonStage::Ready);
+    EXPECT_EQ(looked(), AddonStage::Ready);
 
     // Imported, then the app started again: no hand-over in this run, and the game folder says it
     // holds the add-on's packs at their versions.
@@ -283,9 +294,9 @@ TEST_F(AddonsTest, OnTheDesktopInTheGameIsWhatTheGameFolderHoldsNotWhatWasImport
     ASSERT_EQ(addonStatus(1).stage, AddonStage::InGame);
     stop();
     startApp(false);
-    EXPECT_EQ(addonStatus(1).stage, AddonStage::InGame) << "found in the game folder";
+    EXPECT_EQ(looked(), AddonStage::InGame) << "found in the game folder";
     std::filesystem::remove_all(game + "/resource_packs");
-    EXPECT_EQ(addonStatus(1).stage, AddonStage::Ready) << "one of its packs is missing";
+    EXPECT_EQ(looked(), AddonStage::Ready) << "one of its packs is missing";
     EXPECT_EQ(addonStatus(2).stage, AddonStage::Locked);
 }
 

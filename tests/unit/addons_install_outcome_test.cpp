@@ -43,8 +43,12 @@ public:
         outcomes[file] = std::move(h);
         changed();
     }
+    std::pair<std::uint64_t, std::uint64_t> progress() const override { return bytes; }
+    void cancel() override { ++cancels; }
     std::map<std::string, Handover> outcomes;
     mutable int asked = 0;
+    std::pair<std::uint64_t, std::uint64_t> bytes{0, 0};
+    int cancels = 0;
 };
 
 class InstallOutcomeTest : public EngineTest {
@@ -123,6 +127,52 @@ TEST_F(InstallOutcomeTest, ShowsThePendingImportThenItsOutcomeAndCloses) {
     auto* card = static_cast<InstallOutcome*>(eng->scene()->find("Root")->components()[0]);
     card->Close();
     EXPECT_FALSE(object("Root/Panel")->activeSelf());
+}
+
+// A long import shows how far it is, its button stops it; the outcome then ends on the game it went to.
+TEST_F(InstallOutcomeTest, ALongImportShowsItsProgressCancelsAndNamesTheGame) {
+    start();
+    Handover pending;
+    pending.state = Handover::State::Pending;
+    pending.serial = 1;
+    fake->set(Script::FileName2, pending);
+    frames(1);
+    EXPECT_EQ(text("Root/Panel/Close/Label"), "Cancel");
+    fake->bytes = {412ull << 20, 1331ull << 20};
+    frames(1);
+    EXPECT_EQ(text("Root/Panel/Body"), "412 MiB of 1.3 GiB");
+    auto* card = static_cast<InstallOutcome*>(eng->scene()->find("Root")->components()[0]);
+    card->Close();
+    EXPECT_EQ(fake->cancels, 1);
+    EXPECT_TRUE(object("Root/Panel")->activeSelf());  // the card stays for the outcome
+
+    Handover o = done(1);
+    o.outcome.refusal = {packs::Why::Cancelled, {}, 0};
+    o.gameFolder = "/home/ann/.local/share/mcpelauncher/games/com.mojang";
+    o.gameLabel = "Minecraft (Linux launcher)";
+    fake->set(Script::FileName2, o);
+    frames(1);
+    EXPECT_EQ(text("Root/Panel/Close/Label"), "OK");
+    const std::string body = text("Root/Panel/Body");
+    EXPECT_NE(body.find("the import was stopped before it changed anything"), std::string::npos) << body;
+    EXPECT_NE(body.find("\n\nGame: Minecraft (Linux launcher), folder "
+                        "/home/ann/.local/share/mcpelauncher/games/com.mojang"),
+              std::string::npos)
+        << body;
+    card->Close();
+    EXPECT_EQ(fake->cancels, 1);
+    EXPECT_FALSE(object("Root/Panel")->activeSelf());
+
+    // No game found: the card says so and how to point at one.
+    Handover own = done(2);
+    own.outcome.packs = {item(packs::Result::Imported, "BP", packs::PackKind::Behavior)};
+    own.gameFolder = "/data/game/games/com.mojang";
+    fake->set(Script::FileName2, own);
+    frames(1);
+    EXPECT_NE(text("Root/Panel/Body")
+                  .find("No game was found on this computer: packs go into the app's own folder "
+                        "/data/game/games/com.mojang. Start the game once"),
+              std::string::npos);
 }
 
 TEST_F(InstallOutcomeTest, ShowsTheLatestOfTheAppsFilesWithTheRefusalInTheDisplayLanguage) {

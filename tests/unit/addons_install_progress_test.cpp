@@ -50,8 +50,9 @@ protected:
     std::string button() const { return at("Panel/Button/Text")->label()->text(); }
 };
 
-// The game setup check lists the packs and installs nothing: its button does not say Install.
-const Variant kVariants[] = {{"LoadFile", 11, true, &LoadFile::A, "Install"},
+// The game setup check lists the packs and installs nothing: its button does not say Install; nor does
+// the add-on's guide, whose next scene says where the add-on stands and how to install it.
+const Variant kVariants[] = {{"LoadFile", 11, true, &LoadFile::A, "What to do next"},
                              {"LoadFileMC_2", 16, false, &LoadFileMC_2::A, "Install"},
                              {"LoadFileMC_3", 21, false, &LoadFileMC_3::A, "See my packs"}};
 
@@ -123,7 +124,7 @@ TEST_F(InstallProgressTest, ASecondPressDuringACountRunsASecondCountAlongside) {
     at("Panel/Button/Text")->label()->setText("Start");
     frames(1000);
     EXPECT_EQ(percent(), "100%");
-    EXPECT_EQ(button(), "Install");
+    EXPECT_EQ(button(), "What to do next");
     EXPECT_TRUE(at("Panel/Rat")->activeSelf());
 }
 

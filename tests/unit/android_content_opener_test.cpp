@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "android_test_support.h"
+#include "packs/digest.h"
+#include "packs/packs.h"
 #include "platform/android.h"
 #include "platform/handover.h"
 
@@ -118,11 +120,22 @@ TEST_F(ContentOpenerTest, FinishesWhatAKilledImportLeftWhenTheAppStarts) {
     writeText(game() + "/resource_packs/.import-9-a/.rp", "");
     writeText(game() + "/resource_packs/.import-9-a/rp/manifest.json", rp().dump());
     writeText(game() + "/behavior_packs/.replaced-9-a/bp/manifest.json", bp().dump());
-    const json journal = {{"format", 1},
-                          {"moves", json::array({{{"folder", "resource_packs/rp"},
-                                                  {"staged", "resource_packs/.import-9-a/rp"},
-                                                  {"replaces", "behavior_packs/bp"},
-                                                  {"backup", "behavior_packs/.replaced-9-a/bp"}}})}};
+    const json moves = json::array({{{"folder", "resource_packs/rp"},
+                                     {"staged", "resource_packs/.import-9-a/rp"},
+                                     {"replaces", "behavior_packs/bp"},
+                                     {"backup", "behavior_packs/.replaced-9-a/bp"}}});
+    // Sealed as the app seals its journals, with the game folder's key (kept in its lock file, which
+    // taking the lock makes).
+    {
+        packs::Refusal why;
+        packs::GameFolderLock lock(game(), why);
+        ASSERT_FALSE(why);
+    }
+    const std::string key = readText(game() + "/.brevox-import.lock");
+    const json journal = {{"format", 2},
+                          {"tag", "9-a"},
+                          {"moves", moves},
+                          {"seal", packs::hmacHex(key, "journal\n9-a\n" + moves.dump())}};
     writeText(game() + "/.import-journal-9-a.json", journal.dump());
     std::vector<std::function<void()>> posted;
     {

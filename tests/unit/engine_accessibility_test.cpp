@@ -198,9 +198,10 @@ TEST_F(AccessibleTreeTest, TheEnginesNoticeIsInTheTreeAndSaid) {
     EXPECT_EQ(tree->find(notice)->role, AccessibleRole::Notification);
 }
 
+// The cover's control that becomes ready is said once: its countdown does not end in silence.
 TEST_F(AccessibleTreeTest, ACoverTakesTheWholeTreeAndItsControlPressesOnlyWhenReady) {
     int pressed = 0;
-    tree->setCover(engine::AccessibleScene::Cover{"Test ad", "Close, not yet", false, [&] { ++pressed; }});
+    tree->setCover(engine::AccessibleScene::Cover{"Test ad", "Close, not yet", false, [&] { ++pressed; }, ""});
     tree->update(nullptr);
     EXPECT_EQ(names(), (std::vector<std::string>{"Test ad", "Close, not yet"}));
     EXPECT_TRUE(tree->elements()[1].unavailable);
@@ -209,13 +210,66 @@ TEST_F(AccessibleTreeTest, ACoverTakesTheWholeTreeAndItsControlPressesOnlyWhenRe
     EXPECT_TRUE(tree->elements()[1].focused);
     ASSERT_FALSE(bridge.focus.empty());
     EXPECT_EQ(bridge.focus.back(), tree->elements()[1].id);
-    tree->setCover(engine::AccessibleScene::Cover{"Test ad", "Close", true, [&] { ++pressed; }});
-    tree->update(nullptr);
+    EXPECT_TRUE(bridge.said.empty());
+    for (int i = 0; i < 2; ++i) {
+        tree->setCover(
+            engine::AccessibleScene::Cover{"Test ad", "Close", true, [&] { ++pressed; }, "Close can now be pressed"});
+        tree->update(nullptr);
+    }
+    EXPECT_EQ(bridge.said, (std::vector<std::string>{"Close can now be pressed"}));
     EXPECT_TRUE(tree->press(tree->elements()[1].id));
     EXPECT_EQ(pressed, 1);
     tree->setCover(std::nullopt);
     tree->update(nullptr);
     EXPECT_TRUE(tree->find("Go. now"));
+}
+
+}  // namespace
+
+namespace {
+
+// A row of stars drawn twice (unlit ones that take the taps, lit ones drawn over them once picked):
+// each star is one element, the lit one standing for the star beneath; the one picked carries its
+// state and is said once when picked. Names reach the reader without the bidi isolates that hold a
+// name apart in Arabic words.
+class StarRowTreeTest : public EngineTest {};
+
+TEST_F(StarRowTreeTest, EachStarIsOneElementAndThePickedOneIsSaidWithItsState) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "children": [
+      {"name": "Title", "position": [0, 800], "size": [900, 100], "label": {"text": "\u0642\u064a\u0651\u0645 \u2068Brevox\u2069"}},
+      {"name": "Star1", "position": [-150, 0], "size": [120, 120], "image": {"color": "#888888"}, "button": {"name": "1 star"}},
+      {"name": "Star2", "position": [150, 0], "size": [120, 120], "image": {"color": "#888888"}, "button": {"name": "2 stars"}},
+      {"name": "Lit1", "active": false, "position": [-150, 0], "size": [120, 120], "image": {"color": "#FFD700"}, "button": {"name": "1 star"}},
+      {"name": "Lit2", "active": false, "position": [150, 0], "size": [120, 120], "image": {"color": "#FFD700"}, "button": {"name": "2 stars"}}
+    ]}]})");
+    engine::AccessibleScene tree(*eng);
+    Recorder bridge;
+    tree.setBridge(&bridge);
+    tree.update(nullptr);
+    auto count = [&](const std::string& name) {
+        return std::count_if(tree.elements().begin(), tree.elements().end(),
+                             [&](const AccessibleElement& e) { return e.name == name; });
+    };
+    EXPECT_EQ(count("1 star"), 1);
+    EXPECT_EQ(count("2 stars"), 1);
+    EXPECT_EQ(tree.elements().front().name, "\u0642\u064a\u0651\u0645 Brevox") << "the isolates are left out";
+    EXPECT_EQ(bridge.said, (std::vector<std::string>{"\u0642\u064a\u0651\u0645 Brevox"}));
+
+    // Two stars picked: both lit, the second selected.
+    SceneObject* lit2 = eng->scene()->find("Canvas/Lit2");
+    eng->scene()->find("Canvas/Lit1")->setActive(true);
+    lit2->setActive(true);
+    lit2->button()->selected = true;
+    lit2->button()->selectedText = "picked";
+    for (int i = 0; i < 2; ++i) tree.update(nullptr);
+    EXPECT_EQ(count("1 star"), 1);
+    EXPECT_EQ(count("2 stars"), 1);
+    const AccessibleElement* two = tree.find("2 stars");
+    ASSERT_TRUE(two);
+    EXPECT_TRUE(two->selected);
+    EXPECT_EQ(tree.objectOf(two->id), lit2);
+    EXPECT_FALSE(tree.find("1 star")->selected);
+    EXPECT_EQ(std::count(bridge.said.begin(), bridge.said.end(), "2 stars picked"), 1);
 }
 
 }  // namespace

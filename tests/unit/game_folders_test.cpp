@@ -163,6 +163,25 @@ TEST_F(GameFolders, WindowsAndMacRulesOnMadeUpValues) {
     EXPECT_TRUE(packs::findGames(linux()).empty());  // the Mac folders are no Linux install
 }
 
+// With the current Windows build only a player's folder may hold options.txt: the install is still
+// found, its Users/Shared takes the packs, and choosing it is kept.
+TEST_F(GameFolders, AWindowsInstallPlayedOnlySignedInIsFoundAndCanBeChosen) {
+    const std::string appData = root + "/Roaming";
+    const std::string users = appData + "/Minecraft Bedrock/Users/";
+    makeGame(users + "2535411/games/com.mojang");
+    fs::create_directories(users + "Shared/games/com.mojang/behavior_packs");
+    const GameEnvironment win{GameSystem::Windows, home, "", appData, ""};
+    const auto found = packs::findGames(win);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].folder, users + "Shared/games/com.mojang");
+    EXPECT_NE(packs::keepGameFolder(data, found[0].folder), "");  // not on its own: no options.txt there
+    EXPECT_EQ(packs::keepGameFolder(data, found[0].folder, true), "");
+    const GameInUse game = packs::gameFolderInUse(data, "", win);
+    EXPECT_EQ(game.from, GameInUse::From::Kept);
+    EXPECT_EQ(game.label, "Minecraft");
+    EXPECT_EQ(game.worldsFolder, users + "2535411/games/com.mojang");
+}
+
 TEST_F(GameFolders, AFolderIsAGameFolderOnlyWhenTheGameHasStartedOnIt) {
     const std::string dir = root + "/com.mojang";
     struct Case {

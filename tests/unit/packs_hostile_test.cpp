@@ -1,6 +1,7 @@
 // Hostile and unlucky pack files, and imports killed halfway: the app never crashes, never writes
 // outside the game folder or past its limits, and leaves each file's packs all in or all out.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <random>
 
 #include "android_test_support.h"
+#include "packs/digest.h"
 #include "packs/packs.h"
 
 using namespace testing_support;
@@ -183,9 +185,10 @@ TEST_F(HostileTest, TheGameFolderIsFollowedOnceAndLinksInsideItLeadNowhere) {
     EXPECT_EQ(readText(real + "/resource_packs/rp/new.txt"), "new");
 }
 
-// What an earlier release left: its journal is finished, its staged folders are swept, but a
-// backup no journal accounts for is kept, and a journal that leads outside is set aside untouched.
-TEST_F(HostileTest, LeftoversOfKilledImportsAreSweptAndAJournalIsFinished) {
+// What an earlier release left: its journals (this release cannot vouch for them) are set aside and
+// what they name stays in its place, its staged folders are swept, and a backup no journal accounts
+// for is kept.
+TEST_F(HostileTest, LeftoversOfKilledImportsAreSweptAndEarlierJournalsSetAside) {
     import("rp.mcpack", zipBytes({{ "manifest.json", text(rp()) }}));
     import("bp.mcpack", zipBytes({{ "manifest.json", text(bp()) }}));
     // An import killed while moving a pair into place: the resource pack had moved, the behaviour
@@ -212,15 +215,20 @@ TEST_F(HostileTest, LeftoversOfKilledImportsAreSweptAndAJournalIsFinished) {
     writeText(game + "/.import-2-5/0", "nested archive");
 
     const auto log = packs::Importer(game).recover();
-    EXPECT_EQ(hidden(), (std::vector<std::string>{".brevox-set-aside-.import-journal-2-0.json",
+    EXPECT_EQ(hidden(), (std::vector<std::string>{".brevox-set-aside-.import-journal-1-0.json",
+                                                  ".brevox-set-aside-.import-journal-2-0.json",
                                                   "resource_packs/.replaced-1-0-7"}));
     EXPECT_EQ(readText(game + "/resource_packs/.replaced-1-0-7/manifest.json"), text(rp()));
-    EXPECT_EQ(json::parse(readText(game + "/behavior_packs/bp/manifest.json"))["header"]["version"], json({2, 0, 0}));
+    EXPECT_EQ(json::parse(readText(game + "/behavior_packs/bp/manifest.json"))["header"]["version"], json({1, 0, 0}));
     EXPECT_EQ(json::parse(readText(game + "/resource_packs/rp/manifest.json"))["header"]["version"], json({2, 0, 0}));
     EXPECT_FALSE(fs::exists(root + "/escape"));
     EXPECT_NE(
         std::find(log.begin(), log.end(), "kept resource_packs/.replaced-1-0-7: no journal says where it belongs"),
         log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "set the journal .import-journal-1-0.json aside as .brevox-set-aside-.import-journal-1-0.json: "
+                        "it is a journal of an earlier release, which this one does not act on"),
+              log.end());
 }
 
 // Killed at random moments while replacing a pair, the next import finds both at one version.
@@ -266,6 +274,45 @@ TEST_F(HostileTest, AKilledImportLeavesThePairAllOldOrAllNew) {
               << ", leftovers " << left << "\n";
     EXPECT_EQ(mixed, 0);
     EXPECT_EQ(left, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An installed pack whose manifest.json cannot be read (here a FIFO in its place, as another user or
+// tool may leave in a shared game folder) is not taken for absent: a pack that would go in beside it
+// is refused, naming that folder, and nothing blocks on it. Once it can be read, the import goes on.
+TEST_F(HostileTest, AnInstalledPackThatCannotBeReadIsNotTakenForAbsent) {
+    fs::create_directories(game + "/behavior_packs/Theirs");
+    const std::string fifo = game + "/behavior_packs/Theirs/manifest.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::vector<std::string> unreadable;
+    EXPECT_TRUE(packs::Importer(game).installed(&unreadable).empty());
+    EXPECT_EQ(unreadable, std::vector<std::string>{"behavior_packs/Theirs"});
+    const auto o = import("rp.mcpack", zipBytes({{"manifest.json", text(rp())}}));
+    ASSERT_EQ(o.packs.size(), 1u) << reason(o);
+    EXPECT_EQ(o.packs[0].result, packs::Result::Refused);
+    EXPECT_EQ(o.packs[0].refusal.why, packs::Why::InstalledUnreadable);
+    EXPECT_EQ(reason(o),
+              "the game folder holds behavior_packs/Theirs, which cannot be read: it may be this very pack, so no "
+              "second copy was put beside it: make that folder readable again, or take it out of the game folder, and "
+              "import the file again");
+    EXPECT_FALSE(o.ok());
+    EXPECT_FALSE(fs::exists(game + "/resource_packs/rp"));
+    fs::remove(fifo);
+    writeText(fifo, text(bp()));
+    EXPECT_TRUE(import("rp.mcpack", zipBytes({{"manifest.json", text(rp())}})).ok());
+}
+
+// The keyed digest that seals journals is HMAC-SHA-256 (RFC 4231, test cases 1 and 2).
+TEST(Digest, HmacSha256MatchesTheStandardsVectors) {
+    EXPECT_EQ(packs::hmacHex(std::string(20, '\x0b'), "Hi There"),
+              "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+    EXPECT_EQ(packs::hmacHex("Jefe", "what do ya want for nothing?"),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(packs::hmacHex(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First"),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
 }
 
 }  // namespace

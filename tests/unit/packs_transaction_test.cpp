@@ -2,8 +2,10 @@
 // killed after each step (with its journal kept, and with it made unreadable), undoing that fails,
 // a planted journal and link, an unusable lock and two imports at once, one UUID twice in a file,
 // and a file whose directory declares millions of entries.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,8 @@ Snapshot snapshot(const std::string& folder) {
             r[rel] = "-> " + fs::read_symlink(it->path()).string();
         else if (it->is_directory())
             r[rel] = "<folder>";
+        else if (!it->is_regular_file())
+            r[rel] = "<special>";  // a FIFO is never opened: it would block
         else
             r[rel] = readText(it->path().string());
     }
@@ -67,6 +71,37 @@ std::string describe(const Snapshot& s) {
     for (const auto& [path, what] : s) r += "  " + path + (what == "<folder>" ? "/" : "") + "\n";
     return r;
 }
+
+// What the game and the user see: the snapshot without hidden paths.
+Snapshot visible(const Snapshot& s) {
+    Snapshot r;
+    for (const auto& [path, what] : s)
+        if (path[0] != '.' && path.find("/.") == std::string::npos) r[path] = what;
+    return r;
+}
+
+// The process left with `spare` free file descriptors, as when it has run out of them: listing a
+// folder fails (and removing a tree), while renames, which need none, still work.
+class FewDescriptors {
+public:
+    void start(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        const int next = ::open("/dev/null", O_RDONLY);
+        ::close(next);
+        struct rlimit low = m_old;
+        low.rlim_cur = static_cast<rlim_t>(next + spare);
+        m_on = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    void stop() {
+        if (m_on) ::setrlimit(RLIMIT_NOFILE, &m_old);
+        m_on = false;
+    }
+    ~FewDescriptors() { stop(); }
+
+private:
+    struct rlimit m_old {};
+    bool m_on = false;
+};
 
 std::string reason(const packs::FileOutcome& o) {
     if (o.refusal) return packs::reasonWords(o.refusal, "en");
@@ -276,6 +311,220 @@ TEST_F(TransactionTest, WhenUndoingFailsTheOutcomeSaysWhichPackAndWhereItsBackup
     EXPECT_FALSE(log.empty());
 }
 
+// A rename of the commit fails while the process has no file descriptor left, so that no folder can
+// be listed: the undo works from what the journal records, every pack is back in its place, the
+// outcome is the failed write, and the clean-up the undo could not do is finished at the next start.
+TEST_F(TransactionTest, UndoingWorksFromTheJournalWhenNoFolderCanBeListed) {
+    int renames = 0, right = 0;
+    for (const Case& c : kCases) {
+        Snapshot after;
+        const auto all = steps(c.holdsPair, c.holdsPair ? v2 : v1, after);
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if (all[k].step != packs::Step::Rename) continue;
+            ++renames;
+            prepare(c.holdsPair);
+            const Snapshot before = snapshot(game);
+            FewDescriptors few;
+            packs::Importer importer(game);
+            std::size_t at = 0;
+            importer.setStepHook([&](packs::Step, const std::string&) {
+                if (at++ != k) return 0;
+                few.start(0);
+                return EIO;
+            });
+            const auto o = importer.importFile(c.holdsPair ? v2 : v1);
+            few.stop();
+            const Snapshot failed = snapshot(game);
+            (void)packs::Importer(game).recover();
+            const Snapshot recovered = snapshot(game);
+            // The kind folders this import made stay when its clean-up did not finish, as a kill leaves them.
+            const Snapshot was = withoutEmptyKindFolders(before);
+            if (o.refusal.why == packs::Why::WriteFailed && withoutEmptyKindFolders(visible(failed)) == was &&
+                withoutEmptyKindFolders(recovered) == was)
+                ++right;
+            else
+                ADD_FAILURE() << c.label << ", rename " << all[k].path << " failing: " << untagged(reason(o))
+                              << "\nbefore:\n"
+                              << describe(before) << "after the import:\n"
+                              << describe(failed) << "after recovery:\n"
+                              << describe(recovered);
+        }
+    }
+    EXPECT_EQ(right, renames);
+    EXPECT_GE(renames, 6);
+}
+
+// The replacement is made, and removing the old version's backup fails (no file descriptor left to
+// list it): the import has succeeded, and the next start removes the backup, from the journal kept.
+TEST_F(TransactionTest, AFailedCleanUpAfterAFinishedReplacementIsFinishedAtTheNextStart) {
+    Snapshot after;
+    const auto all = steps(true, v2, after);
+    prepare(true);
+    FewDescriptors few;
+    packs::Importer importer(game);
+    std::size_t at = 0;
+    importer.setStepHook([&](packs::Step, const std::string&) {
+        if (++at == all.size()) few.start(1);  // the last step, the sync after the finish mark
+        return 0;
+    });
+    const auto o = importer.importFile(v2);
+    few.stop();
+    EXPECT_TRUE(o.ok()) << reason(o);
+    EXPECT_EQ(visible(snapshot(game)), visible(after));
+    EXPECT_EQ(journals().size(), 1u);  // kept, with its finish mark, until the backups are gone
+    const auto log = packs::Importer(game).recover();
+    EXPECT_EQ(snapshot(game), after) << describe(snapshot(game));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(untagged(log[0]), "finished the import of .import-journal-T.json");
+}
+
+// Recovery acts only on a journal this app sealed for this game folder: planted files, a journal of
+// an earlier release, one of this release's format before journals were sealed, a forged finish mark
+// and a FIFO in a journal's place are set aside and reported, and nothing they name is touched.
+TEST_F(TransactionTest, RecoveryActsOnlyOnJournalsItSealedForThisGameFolder) {
+    struct Planted {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> files;  // path, bytes ("<fifo>" for a FIFO)
+        std::vector<std::string> setAside;                       // files expected set aside
+        const char* said;                                        // in the log
+        std::vector<std::string> swept = {};                     // hidden staged copies removed
+    };
+    const std::string bpMove = json{{"format", 1},
+                                    {"tag", "9-x"},
+                                    {"moves", json::array({{{"folder", "behavior_packs/BP"},
+                                                            {"staged", "behavior_packs/.import-9-x/BP"},
+                                                            {"replaces", ""},
+                                                            {"backup", ""}}})}}
+                                   .dump();
+    json sealedWrongly = json::parse(bpMove);
+    sealedWrongly["format"] = 2;
+    sealedWrongly["seal"] = std::string(64, '0');
+    const std::vector<Planted> cases = {
+        {"two empty files beside a pack",
+         {{".import-journal-9-x.json", ""}, {"behavior_packs/.import-9-x/.BP", ""}},
+         {".import-journal-9-x.json"},
+         "no folder of its import is sealed as this app's"},
+        {"two empty files beside a world",
+         {{".import-journal-9-x.json", ""}, {"minecraftWorlds/.import-9-x/.W", ""}},
+         {".import-journal-9-x.json"},
+         "no folder of its import is sealed as this app's"},
+        {"an unsealed journal with its marker",
+         {{".import-journal-9-x.json", bpMove}, {"behavior_packs/.import-9-x/.BP", ""}},
+         {".import-journal-9-x.json"},
+         "it was not written by this app for this game folder"},
+        {"a journal sealed with another key",
+         {{".import-journal-9-x.json", sealedWrongly.dump()}, {"behavior_packs/.import-9-x/.BP", ""}},
+         {".import-journal-9-x.json"},
+         "it was not written by this app for this game folder"},
+        {"an earlier release's journal naming a world",
+         {{".import-journal-9-x.json", json::array({{{"staged", "minecraftWorlds/.import-9-x-0"},
+                                                     {"final", "minecraftWorlds/W"},
+                                                     {"old", "minecraftWorlds/W"},
+                                                     {"backup", "minecraftWorlds/.replaced-9-x-0"}}})
+                                           .dump()},
+          {"minecraftWorlds/.import-9-x-0/level.dat", "planted"}},
+         {".import-journal-9-x.json"},
+         "it is a journal of an earlier release",
+         // Its staged copy is swept like any other no journal accounts for; the world stays.
+         {"minecraftWorlds/.import-9-x-0", "minecraftWorlds/.import-9-x-0/level.dat"}},
+        {"a forged finish mark beside a backup",
+         {{".import-journal-9-x.done", ""}, {"behavior_packs/.replaced-9-x/Kept/manifest.json", "the old pack"}},
+         {".import-journal-9-x.done"},
+         "kept behavior_packs/.replaced-9-x: no journal says where it belongs"},
+        {"a FIFO in the journal's place",
+         {{".import-journal-9-x.json", "<fifo>"}},
+         {".import-journal-9-x.json"},
+         "it is not a file that can be read"},
+    };
+    for (const Planted& c : cases) {
+        prepare(true);
+        writeText(game + "/minecraftWorlds/W/level.dat", "the user's world");
+        for (const auto& [path, bytes] : c.files) {
+            if (bytes == "<fifo>") {
+                ASSERT_EQ(::mkfifo((game + "/" + path).c_str(), 0644), 0);
+            } else {
+                writeText(game + "/" + path, bytes);
+            }
+        }
+        Snapshot expected = snapshot(game);
+        for (const auto& name : c.setAside) {
+            auto node = expected.extract(name);
+            node.key() = ".brevox-set-aside-" + name;
+            expected.insert(std::move(node));
+        }
+        for (const auto& path : c.swept) expected.erase(path);
+        const auto log = packs::Importer(game).recover();
+        std::string said;
+        for (const auto& l : log) said += l + "\n";
+        EXPECT_EQ(snapshot(game), expected) << c.label << "\nnow:\n" << describe(snapshot(game)) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.label << ": " << said;
+    }
+}
+
+// Killed between making the finish mark and writing it, an import leaves the mark empty beside its
+// sealed journal: the journal decides (the import is undone) and nothing is left or set aside.
+TEST_F(TransactionTest, AFinishMarkCutShortByAKillIsUndoneByItsJournal) {
+    Snapshot after;
+    const auto all = steps(true, v2, after);
+    std::size_t k = 0;
+    while (k < all.size() && !(all[k].step == packs::Step::WriteFile && all[k].path.find(".done") != std::string::npos))
+        ++k;
+    ASSERT_LT(k, all.size());
+    prepare(true);
+    const Snapshot before = snapshot(game);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        packs::Importer importer(game);
+        std::size_t at = 0;
+        importer.setStepHook([&](packs::Step, const std::string& path) {
+            if (at++ == k) {
+                std::ofstream(game + "/" + path);  // made, and killed before a byte is written
+                ::_exit(0);
+            }
+            return 0;
+        });
+        (void)importer.importFile(v2);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(journals().size(), 1u);
+    (void)packs::Importer(game).recover();
+    EXPECT_EQ(snapshot(game), before) << describe(snapshot(game));
+}
+
+// A journal whose write fails (the file system says it is too large) is refused as a failed write,
+// not as a failed sync, and the game folder is as before.
+TEST_F(TransactionTest, AFailingJournalWriteIsSaidAsAFailedWrite) {
+    prepare(true);
+    const Snapshot before = snapshot(game);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    packs::Importer importer(game);
+    importer.setStepHook([&](packs::Step s, const std::string& path) {
+        if (s == packs::Step::WriteFile && path.rfind(".import-journal-", 0) == 0) {
+            struct rlimit none = old;
+            none.rlim_cur = 0;
+            ::setrlimit(RLIMIT_FSIZE, &none);
+        }
+        return 0;
+    });
+    const auto o = importer.importFile(v2);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(o.refusal.why, packs::Why::WriteFailed);
+    EXPECT_EQ(o.refusal.fault, packs::Fault::WriteFile) << "a failed write, not a failed sync";
+    EXPECT_EQ(o.refusal.error, EFBIG);
+    EXPECT_EQ(untagged(o.refusal.detail), ".import-journal-T.json");
+    EXPECT_EQ(untagged(reason(o)).rfind(
+                  "it could not be written into the game folder (cannot write .import-journal-T.json", 0),
+              0u)
+        << reason(o);
+    EXPECT_EQ(snapshot(game), before) << describe(snapshot(game));
+}
+
 // A journal and a link planted in the game folder lead nowhere: neither the next import nor the next
 // start touches what the link leads to, the journals are set aside and said so.
 TEST_F(TransactionTest, APlantedJournalAndLinkTouchNothingOutsideTheGameFolder) {
@@ -317,7 +566,7 @@ TEST_F(TransactionTest, APlantedJournalAndLinkTouchNothingOutsideTheGameFolder) 
     }();
     EXPECT_NE(
         said.find("set the journal .import-journal-evil.json aside as .brevox-set-aside-.import-journal-evil.json: "
-                  "it names a place outside the game folder or not its own"),
+                  "it was not written by this app for this game folder"),
         std::string::npos)
         << said;
     const auto o = packs::Importer(game).importFile(v2);

@@ -1,6 +1,7 @@
 // Worlds as the game takes them: a .mcworld (or one world of an .mcaddon) goes into a new folder of
 // minecraftWorlds/ with its own packs inside it; what the game refuses is refused with words a user
 // can act on; level.dat is read with limits, a damaged one refused. Every world is made here.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
@@ -286,6 +287,27 @@ TEST_F(WorldsTest, AnAddonImportsItsPacksAndOneWorld) {
               "the file holds 1 more world: the game imports one world from a file");
 }
 
+// An add-on of a world and the pack the world uses: the world is not told to need what the same
+// file puts into the game.
+TEST_F(WorldsTest, APackTheSameFileBringsIsNotOneTheWorldNeeds) {
+    ZipFiles files = savedWorld("Town/");
+    files.emplace_back("HeldRP/manifest.json", text(manifestJson(2, "Held RP", kMissing, "resources", kRpMod)));
+    const auto o = import("Town.mcaddon", zipBytes(files));
+    ASSERT_TRUE(o.ok()) << packs::reasonWords(o.refusal, "en");
+    ASSERT_EQ(o.worlds.size(), 1u);
+    ASSERT_EQ(o.worlds[0].packs.size(), 2u);
+    EXPECT_TRUE(o.worlds[0].packs[1].fromFile);
+    EXPECT_EQ(packs::headline(o, "en"), "Imported into the game");  // not "needs another pack"
+    const auto lines = packs::outcomeLines(o, "en");
+    const auto has = [&](const std::string& t) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(t) != std::string::npos; });
+    };
+    EXPECT_TRUE(
+        has("uses the resource pack \xE2\x80\x9CHeld RP\xE2\x80\x9D 2.1.0, which this file brings into the game"));
+    EXPECT_FALSE(has("install it too"));
+}
+
 TEST_F(WorldsTest, AnAddonsOnlyWorldAsANestedFileImports) {
     const auto o = import(
         "w.mcaddon", zipBytes({{"TestRP/manifest.json", text(rp())}, {"My World.mcworld", zipBytes(savedWorld())}}));
@@ -480,9 +502,9 @@ TEST(WorldWords, AreThereInEveryLanguage) {
     w.minimumVersion = "1.20.30";
     w.lastPlayed = "1.21.2";
     w.noTerrain = w.education = true;
-    w.packs = {{packs::PackKind::Behavior, "Own", kBp, "1.0.0", true, false, {}},
-               {packs::PackKind::Resource, "Held", kRp, "1.0.0", false, true, {}},
-               {packs::PackKind::Resource, "", kMissing, "2.0.0", false, false, {}}};
+    w.packs = {{packs::PackKind::Behavior, "Own", kBp, "1.0.0", true, false, false, {}},
+               {packs::PackKind::Resource, "Held", kRp, "1.0.0", false, true, false, {}},
+               {packs::PackKind::Resource, "", kMissing, "2.0.0", false, false, false, {}}};
     packs::WorldItem refused;
     refused.name = "Java";
     refused.refusal = {packs::Why::JavaWorld, {}, 0};

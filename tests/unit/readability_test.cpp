@@ -4,6 +4,8 @@
 // (4.5:1, 3:1 for large text; 48 dp, 144 units at 3 px per dp on the 1080x1920 screen). The worst of
 // each is printed.
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -11,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/texts.h"
+#include "engine/accessible_scene.h"
 #include "engine/input_router.h"
 #include "host/ad_overlay.h"
 #include "host/render/gui.h"
 #include "host/render/renderer.h"
 #include "host/render/scene_geometry.h"
+#include "host/window_frame.h"
 #include "platform/registry.h"
 #include "shipped_scenes.h"
 
@@ -64,6 +69,16 @@ void show(engine::Scene& s, const Screen& screen) {
         for (SceneObject* p = o->parent(); p; p = p->parent()) p->setActive(true);
         o->setActive(true);
     }
+}
+
+// A frame drawn as the window draws it: onto a device that is no image of the renderer's (the window's
+// backing store), by way of the window's own frame.
+void drawAsTheWindow(host::render::SceneRenderer& renderer) {
+    static const host::AdOverlay noAds;
+    QPixmap window(1080, 1920);
+    QPainter p(&window);
+    host::WindowFrame frame;
+    frame.paint(&p, QSize(1080, 1920), renderer, noAds, 0, nullptr);
 }
 
 // Every screen of every shipped scene, each drawn once at that text scale before `see` looks at it.
@@ -134,7 +149,7 @@ TEST(Readability, EveryTextOfEveryScreenAndBackgroundReachesItsContrastAndEveryB
                         show(scene, screen);
                         const std::string where = "scene " + std::to_string(index) + ", " + screen.name + ", " +
                                                   backgrounds[bg] + (textScale > 1 ? ", at 200%" : "");
-                        renderer.renderImage(1080, 1920);
+                        drawAsTheWindow(renderer);
                         std::vector<SceneObject*> scrolling;
                         for (const auto& root : scene.roots())
                             for (const auto& top : root->children())
@@ -142,7 +157,7 @@ TEST(Readability, EveryTextOfEveryScreenAndBackgroundReachesItsContrastAndEveryB
                         for (int end = 0; end < (scrolling.empty() ? 1 : 2); ++end) {
                             if (end) {
                                 for (SceneObject* top : scrolling) top->scrolled = top->scrollRange;
-                                renderer.renderImage(1080, 1920);
+                                drawAsTheWindow(renderer);
                                 for (SceneObject* top : scrolling) top->scrolled = 0;
                             }
                             for (const auto& c : renderer.contrast()) {
@@ -516,6 +531,163 @@ TEST(Readability, AtTwiceTheTextSizeADialogOpensWithItsButtonsInViewAndKeepsItsB
         2);
     std::printf("at 200%%: %d dialogs opened, %d of them scrolled to their end\n", dialogs, scrolled);
     EXPECT_GE(dialogs, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The window paints onto its backing store, not onto an image the renderer can read back: drawn
+// there directly, no text is weighed and no plate laid. Its frame draws through an image first, so
+// the add-on page's pink title on the orange gets its plate on the screen, at the window's own pixel
+// ratio, and the window shows exactly that image.
+TEST(Readability, TheWindowDrawsTheContrastPlatesTheChecksFind) {
+    host::render::ensureGuiApplication();
+    testing_support::forEveryShippedScene([](int index, engine::Engine& e) {
+        if (index != 2) return;
+        engine::Scene& scene = *e.scene();
+        SceneObject* entry = scene.find("Canvas/Entry");
+        ASSERT_NE(entry, nullptr);
+        show(scene, {"Canvas/Entry", {entry}});
+        host::render::SceneRenderer renderer(e);
+        const host::AdOverlay noAds;
+        auto plated = [&] {
+            int n = 0;
+            for (const auto& c : renderer.contrast()) {
+                EXPECT_GE(c.ratio, c.goal) << c.text;
+                if (c.before < c.goal && c.ratio >= c.goal) ++n;
+            }
+            return n;
+        };
+        for (double dpr : {1.0, 2.0}) {
+            SCOPED_TRACE("device pixel ratio " + std::to_string(dpr));
+            QPixmap window(QSize(540, 960) * dpr);
+            window.setDevicePixelRatio(dpr);
+            {
+                QPainter p(&window);
+                renderer.draw(p, QRectF(0, 0, 540, 960));
+            }
+            EXPECT_TRUE(renderer.contrast().empty()) << "a device that is no image cannot be read back";
+            host::WindowFrame frame;
+            {
+                QPainter p(&window);
+                frame.paint(&p, window.size(), renderer, noAds, 0, nullptr);
+            }
+            EXPECT_GT(plated(), 0) << "no text of the add-on page got its plate";
+            const QImage shown = window.toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = frame.image().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(shown.size(), drawn.size());
+            EXPECT_TRUE(shown == drawn) << "the window shows something else than the frame it drew";
+        }
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// An unlocked skin's caption (its name and "Unlocked") is drawn at its full size in every display
+// language: Arabic's lines are more than twice as tall as its letters, and two of them did not fit
+// the cell under the figure.
+TEST(Readability, AnUnlockedSkinsCaptionIsDrawnAtItsFullSizeInEveryLanguage) {
+    host::render::ensureGuiApplication();
+    for (const char* language : {"en", "ru", "es", "pt", "ar"}) {
+        SCOPED_TRACE(language);
+        testing_support::forEveryShippedScene(
+            [](int index, engine::Engine& e) {
+                if (index != 2) return;
+                engine::Scene& scene = *e.scene();
+                SceneObject* skins = scene.find("Canvas/Skins");
+                ASSERT_NE(skins, nullptr);
+                show(scene, {"Canvas/Skins", {skins}});
+                std::int64_t t = e.now();
+                for (int i = 0; i < 3; ++i) e.frame(t += 10'000);  // the screen marks what is unlocked
+                host::render::SceneRenderer renderer(e);
+                renderer.renderImage(1080, 1920);
+                for (int k = 1; k <= 9; ++k) {
+                    const SceneObject* name = scene.find("Canvas/Skins/Grid/Skin" + std::to_string(k) + "/Name");
+                    ASSERT_NE(name, nullptr);
+                    const auto fit = renderer.fitOf(*name->label());
+                    EXPECT_NE(name->label()->text(), texts::get("skin." + std::to_string(k))) << "not marked";
+                    EXPECT_TRUE(fit.fits) << name->label()->text();
+                    EXPECT_GE(fit.scale, 1.0) << name->label()->text();
+                }
+            },
+            1, language,
+            [](engine::Engine& e) {
+                for (int k = 1; k <= 9; ++k) e.prefs().setInt("Skin" + std::to_string(k), 1);
+            });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The app's notice (a link that did not open, the share address, the file chooser's trouble) answers
+// a press on the home screen: it stands clear of the buttons there that give one ("Share", "More
+// apps", "Open a pack file", "Exit"), on a plate nothing shows through.
+TEST(Readability, TheNoticeStandsClearOfTheHomeButtonsItAnswersOnASolidPlate) {
+    host::render::ensureGuiApplication();
+    testing_support::forEveryShippedScene([](int index, engine::Engine& e) {
+        if (index != 2) return;
+        engine::Scene& scene = *e.scene();
+        SceneObject* menu = scene.find("Canvas/Menu");
+        ASSERT_NE(menu, nullptr);
+        show(scene, {"Canvas/Menu", {menu}});
+        const QRectF notice = host::render::SceneRenderer::noticeRect();
+        for (const char* name : {"Share", "MoreApps", "OpenPack", "Exit"}) {
+            const SceneObject* b = scene.find(std::string("Canvas/Menu/") + name);
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_FALSE(host::render::rectOf(*b).intersects(notice)) << name << " is under the notice";
+        }
+        e.showNotice("Copied the address");
+        host::render::SceneRenderer renderer(e);
+        const QImage img = renderer.renderImage(1080, 1920);
+        // Inside the plate, left of where any text could be: the plate's own colour, nothing of the
+        // screen behind it.
+        const QColor c = img.pixelColor(int(notice.left()) + 20, int(notice.center().y()));
+        EXPECT_EQ(c, QColor(0x20, 0x20, 0x20)) << c.name().toStdString();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// What a screen reader is told of where each element lies is where it is drawn (and where a tap
+// lands on it), on every screen and dialog, the rating prompts among them.
+TEST(Readability, EveryElementOfTheAccessibleTreeLiesWhereItIsDrawn) {
+    host::render::ensureGuiApplication();
+    int checked = 0;
+    for (float textScale : {1.f, 2.f})
+        testing_support::forEveryShippedScene(
+            [&](int index, engine::Engine& e) {
+                engine::Scene& scene = *e.scene();
+                host::render::SceneRenderer renderer(e);
+                for (const Screen& screen : screensOf(scene)) {
+                    show(scene, screen);
+                    renderer.renderImage(1080, 1920);  // at 200%, the boxes grown for their texts
+                    engine::AccessibleScene tree(e);
+                    tree.update(nullptr);
+                    for (const AccessibleElement& el : tree.elements()) {
+                        const SceneObject* o = tree.objectOf(el.id);
+                        if (!o) continue;
+                        const QRectF drawn = host::render::rectOf(*o);
+                        const QRectF told(el.bounds.x, el.bounds.y, el.bounds.width, el.bounds.height);
+                        ++checked;
+                        EXPECT_LT((drawn.topLeft() - told.topLeft()).manhattanLength() +
+                                      std::abs(drawn.width() - told.width()) + std::abs(drawn.height() - told.height()),
+                                  2.0)
+                            << "at " << textScale * 100 << "%, scene " << index << ", " << screen.name << ": "
+                            << o->path() << " drawn at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                            << drawn.height() << ", told at " << told.x() << "," << told.y() << " " << told.width()
+                            << "x" << told.height();
+                    }
+                }
+            },
+            textScale);
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The renderer: what lands on which pixels, text direction, bad pictures, and layouts that scale.
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "engine_test_support.h"
 #include "host/render/character_view.h"
@@ -516,6 +519,67 @@ TEST(JpegFile, ReadsAWorldIconAsTheToolkitDoesAndTurnsDownDamagedOnes) {
     std::filesystem::remove_all(dir);
 }
 
+// Pictures from outside that cost too much are turned down: a progressive JPEG whose last scan is
+// repeated two thousand times (each scan a pass over the whole picture), and a PNG named like a
+// world's icon that would take 100 MB decoded. A real progressive picture still reads.
+TEST(JpegFile, PicturesFromOutsideThatCostTooMuchAreTurnedDown) {
+    host::render::ensureGuiApplication();
+    const std::string dir = testing_support::makeTempDir("brevox-costly");
+    // Large and plain: each scan is a few bytes that cover every block of the picture.
+    QImage source(2048, 2048, QImage::Format_RGB32);
+    source.fill(qRgb(40, 120, 60));
+    const std::string progressive = dir + "/progressive.jpeg";
+    {
+        QImageWriter writer(QString::fromStdString(progressive), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(source));
+    }
+    std::string bytes;
+    {
+        std::ifstream in(progressive, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_NE(bytes.find("\xFF\xC2"), std::string::npos) << "a progressive picture";
+    EXPECT_EQ(host::render::readPictureFile(progressive).size(), QSize(2048, 2048));
+    const std::size_t lastScan = bytes.rfind("\xFF\xDA"), end = bytes.rfind("\xFF\xD9");
+    ASSERT_TRUE(lastScan != std::string::npos && end != std::string::npos && lastScan < end);
+    std::string repeated = bytes.substr(0, end);
+    for (int i = 0; i < 2000; ++i) repeated += bytes.substr(lastScan, end - lastScan);
+    repeated += "\xFF\xD9";
+    EXPECT_LT(repeated.size(), 1u << 20) << "a small file";
+    const std::string scans = dir + "/world_icon.jpeg";
+    std::ofstream(scans, std::ios::binary) << repeated;
+    EXPECT_TRUE(host::render::readPictureFile(scans).isNull());
+
+    const std::string png = dir + "/icon/world_icon.jpeg";
+    std::filesystem::create_directories(dir + "/icon");
+    QImage wide(5000, 5000, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    ASSERT_TRUE(wide.save(QString::fromStdString(png), "png"));
+    EXPECT_LT(std::filesystem::file_size(png), 1u << 20);
+    EXPECT_TRUE(host::render::readPictureFile(png).isNull());
+    std::filesystem::remove_all(dir);
+}
+
+// The window decodes a picture from outside on a worker: the frame that first asks for it is drawn
+// at once without it, and a later frame, once it is decoded, draws it.
+TEST_F(RenderTest, APictureFromOutsideDecodedAsideIsDrawnOnceItIsReady) {
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#000000"}, "children": [
+      {"name": "Icon", "size": [400, 400], "image": {"color": "#FFFFFF"}}]}]})");
+    const std::string icon = BREVOX_SOURCE_DIR "/tests/fixtures/packs/world_icon.jpeg";
+    eng->scene()->find("Canvas/Icon")->image()->file = icon;
+    renderer = std::make_unique<host::render::SceneRenderer>(*eng);
+    renderer->decodeFilePicturesAside(true);
+    const QColor black(0, 0, 0);
+    EXPECT_TRUE(near(render().pixelColor(540, 960), black)) << "not yet decoded: nothing in its place";
+    for (int i = 0; i < 5000 && renderer->filePicturesDecoded() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(renderer->filePicturesDecoded(), 1u);
+    const QImage drawn = render();
+    EXPECT_FALSE(near(drawn.pixelColor(540, 960), black)) << "the icon, decoded";
+    EXPECT_EQ(renderer->filePicturesDecoded(), 1u) << "decoded once";
+}
+
 // At a larger text scale a label's box grows down to hold its text and what stands below it moves
 // down by as much; a card behind them grows with them; nothing moves at 100%, and a text that
 // changes back puts the boxes back.
@@ -573,3 +637,32 @@ TEST_F(RenderTest, AtALargerTextScaleBoxesGrowForTheirTextsAndWhatIsBelowMovesDo
         EXPECT_EQ(rect("Canvas/Screen/Card"), card);
     }
 }
+
+namespace {
+
+// A picture of the user's (a world's icon, 16:9 here) keeps its shape in a rect of another shape: it
+// is drawn whole in the rect's middle, and what the rect has left over shows what is behind.
+TEST_F(RenderTest, AUsersPictureKeepsItsShapeInARectOfAnotherShape) {
+    QImage icon(320, 180, QImage::Format_ARGB32);
+    icon.fill(Qt::white);
+    const std::string file = assets + "/world_icon.png";
+    ASSERT_TRUE(icon.save(QString::fromStdString(file)));
+    startWith(R"({"objects": [{"name": "Canvas", "size": [1080, 1920], "image": {"color": "#102030"}, "children": [
+      {"name": "Square", "position": [0, 400], "size": [480, 480], "image": {}},
+      {"name": "Flat", "position": [0, -400], "size": [800, 200], "image": {}}]}]})");
+    eng->scene()->find("Canvas/Square")->image()->file = file;
+    eng->scene()->find("Canvas/Flat")->image()->file = file;
+    const QImage img = render();
+    const QColor bg(0x10, 0x20, 0x30);
+    // The square: 480 by 270 across its middle (y 560 in the image), nothing above and below that.
+    EXPECT_TRUE(near(img.pixelColor(540, 560), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(540, 560 - 120), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(540, 560 - 200), bg)) << "stretched to the rect's height";
+    EXPECT_TRUE(near(img.pixelColor(540, 560 + 200), bg));
+    // The flat rect: 356 by 200 in its middle (y 1360), nothing at its sides.
+    EXPECT_TRUE(near(img.pixelColor(540 + 160, 1360), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(540 + 300, 1360), bg)) << "stretched to the rect's width";
+    EXPECT_TRUE(near(img.pixelColor(540 - 300, 1360), bg));
+}
+
+}  // namespace

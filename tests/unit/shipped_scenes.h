@@ -13,8 +13,11 @@
 namespace testing_support {
 
 // `visit` sees the engine right after each scene was built; a scene that cannot be built is a
-// failure of the test and is skipped. `textScale` is the system's text scale the app runs with.
-inline void forEveryShippedScene(const std::function<void(int, engine::Engine&)>& visit, float textScale = 1) {
+// failure of the test and is skipped. `textScale` is the system's text scale the app runs with, and
+// `language` its display language; `before` runs on the engine before the first scene is built.
+inline void forEveryShippedScene(const std::function<void(int, engine::Engine&)>& visit, float textScale = 1,
+                                 const std::string& language = "en",
+                                 const std::function<void(engine::Engine&)>& before = {}) {
     Registry::instance().resetClassState();
     const std::string data = makeTempDir("brevox-scenes");
     engine::EngineConfig cfg;
@@ -22,9 +25,11 @@ inline void forEveryShippedScene(const std::function<void(int, engine::Engine&)>
     cfg.dataDir = data;
     cfg.deterministicRequests = true;
     cfg.textScale = textScale;
+    cfg.language = language;
     {
         engine::Engine e(cfg);
         standins::install(e, {data, true, nullptr});
+        if (before) before(e);
         std::ifstream in(std::string(BREVOX_ASSETS_DIR) + "/scenes/scenes.json");
         const auto list = nlohmann::json::parse(in).at("scenes");
         EXPECT_FALSE(list.empty());

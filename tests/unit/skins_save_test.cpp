@@ -98,25 +98,37 @@ protected:
     bool galleryFails = false;
 };
 
-TEST_F(SkinSaves, PicksMarkEachPickedSkinPendingAndRememberTheLastOne) {
+// Opening pages marks nothing as waiting for a video: only asking to unlock the skin on its page does,
+// and then only that skin, so one video saves one picture.
+TEST_F(SkinSaves, PicksRememberTheLastSkinAndOnlyTheUnlockAskedForIsPending) {
     struct Case {
         std::vector<int> picks;
         int number;
     };
     const Case cases[] = {{{}, 0}, {{3, 5}, 5}, {{7, 7}, 7}, {{9, 1}, 1}, {{2, 4, 6, 8}, 8}};
     start();
+    auto flags = [] {
+        return std::vector<bool>{SaveSkin::isSkin1, SaveSkin::isSkin2, SaveSkin::isSkin3,
+                                 SaveSkin::isSkin4, SaveSkin::isSkin5, SaveSkin::isSkin6,
+                                 SaveSkin::isSkin7, SaveSkin::isSkin8, SaveSkin::isSkin9};
+    };
     for (const auto& c : cases) {
         Registry::instance().resetClassState();
         void (SaveSkin::*ops[])() = {&SaveSkin::skinNumber1, &SaveSkin::skinNumber2, &SaveSkin::skinNumber3,
                                      &SaveSkin::skinNumber4, &SaveSkin::skinNumber5, &SaveSkin::skinNumber6,
                                      &SaveSkin::skinNumber7, &SaveSkin::skinNumber8, &SaveSkin::skinNumber9};
-        for (int k : c.picks) (saveSkin().*ops[k - 1])();
-        const bool flags[] = {SaveSkin::isSkin1, SaveSkin::isSkin2, SaveSkin::isSkin3,
-                              SaveSkin::isSkin4, SaveSkin::isSkin5, SaveSkin::isSkin6,
-                              SaveSkin::isSkin7, SaveSkin::isSkin8, SaveSkin::isSkin9};
+        for (int k : c.picks) {
+            (saveSkin().*ops[k - 1])();
+            // The page's unlock asked for, then "Not now": the next page starts with nothing pending.
+            saveSkin().SaveOrUnlock();
+            saveSkin().NotNow();
+        }
         EXPECT_EQ(SaveSkin::skinNumber, c.number);
-        for (int k = 1; k <= 9; ++k)
-            EXPECT_EQ(flags[k - 1], std::count(c.picks.begin(), c.picks.end(), k) > 0) << "skin " << k;
+        const std::vector<bool> looked = flags();
+        EXPECT_EQ(std::count(looked.begin(), looked.end(), true), 0);
+        saveSkin().SaveOrUnlock();
+        const std::vector<bool> asked = flags();
+        for (int k = 1; k <= 9; ++k) EXPECT_EQ(asked[k - 1], k == c.number) << "skin " << k;
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(routineEvents().empty());

@@ -295,6 +295,14 @@ TEST_F(WindowInputTest, WhileADialogIsOpenOnlyItsButtonsTakeFocusAndPresses) {
     show("Canvas/Dialog", false);
     ASSERT_NE(router->focused(), nullptr);
     EXPECT_EQ(router->focused()->name(), "Over") << "the focus goes back where it was";
+    // While a screen reader listens too: a dialog closing is no new screen (after a skin's unlock the
+    // focus is back on Save, not on the screen's first button).
+    router->setFocusFollowsScreens(true);
+    show("Canvas/Dialog", true);
+    EXPECT_EQ(router->focused()->name(), "Ok");
+    show("Canvas/Dialog", false);
+    ASSERT_NE(router->focused(), nullptr);
+    EXPECT_EQ(router->focused()->name(), "Over");
 }
 
 // The second click of a double click, a press held while something new came up, or Enter held down

@@ -17,6 +17,9 @@ namespace {
 
 constexpr long kMaxFileBytes = 16l << 20;
 constexpr std::uint64_t kMaxDecodedBytes = 64u << 20;
+// A progressive picture is drawn in scans; a real one has about ten. A file that repeats scans
+// (each costs a pass over the whole picture) is turned down past this many.
+constexpr int kMaxScans = 64;
 
 struct Failure {
     jpeg_error_mgr mgr;
@@ -29,6 +32,10 @@ void fail(j_common_ptr info) {
 
 void quiet(j_common_ptr, int) {}
 void quietMessage(j_common_ptr) {}
+
+void countScans(j_common_ptr info) {
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) fail(info);
+}
 
 // Decodes into rows of RGB bytes in a buffer of malloc's. Plain C objects only between the
 // setjmp and any longjmp back to it, so that nothing with a destructor is skipped.
@@ -46,9 +53,17 @@ unsigned char* decode(std::FILE* f, unsigned& width, unsigned& height) {
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    // What the library holds for the picture (a progressive one keeps all its coefficients) stays
+    // within the decoded bound; past it the library fails rather than spill to the disk.
+    info.mem->max_memory_to_use = long(kMaxDecodedBytes);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = countScans;
+    info.progress = &progress;
     jpeg_stdio_src(&info, f);
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
+    // Straight into the toolkit's 32-bit pixel (blue, green, red, unused in memory), so that the
+    // decoded picture is held once.
+    info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > 0x7fff || info.image_height > 0x7fff ||
         std::uint64_t(info.image_width) * info.image_height * 4 > kMaxDecodedBytes) {
         jpeg_destroy_decompress(&info);
@@ -57,8 +72,8 @@ unsigned char* decode(std::FILE* f, unsigned& width, unsigned& height) {
     jpeg_start_decompress(&info);
     width = info.output_width;
     height = info.output_height;
-    const std::size_t stride = std::size_t(width) * 3;
-    if (info.output_components != 3) {
+    const std::size_t stride = std::size_t(width) * 4;
+    if (info.output_components != 4) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -98,16 +113,11 @@ QImage readJpegFile(const std::string& path) {
     unsigned char* pixels = decode(f, width, height);
     std::fclose(f);
     if (!pixels) return {};
-    QImage image(int(width), int(height), QImage::Format_RGB32);
-    if (!image.isNull()) {
-        for (unsigned y = 0; y < height; ++y) {
-            const unsigned char* in = pixels + std::size_t(width) * 3 * y;
-            auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-            for (unsigned x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[0], in[1], in[2]);
-        }
-    }
-    std::free(pixels);
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The library fills the unused byte with 0xFF: every pixel is opaque, premultiplied as it stands.
+    QImage image(pixels, int(width), int(height), int(width) * 4, QImage::Format_ARGB32_Premultiplied, std::free,
+                 pixels);
+    if (image.isNull()) std::free(pixels);
+    return image;
 }
 
 QImage readPictureFile(const std::string& path) {
@@ -119,7 +129,7 @@ QImage readPictureFile(const std::string& path) {
     static const unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
     static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (startsWith(path, kJpeg, sizeof kJpeg)) return readJpegFile(path);
-    if (startsWith(path, kPng, sizeof kPng)) return readPngFile(path);
+    if (startsWith(path, kPng, sizeof kPng)) return readPngFile(path, kMaxDecodedBytes);
     return {};
 }
 

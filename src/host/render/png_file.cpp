@@ -6,18 +6,14 @@
 
 namespace host::render {
 
-namespace {
-constexpr std::uint64_t kMaxDecodedBytes = 256u << 20;
-}
-
-QImage readPngFile(const std::string& path) {
+QImage readPngFile(const std::string& path, std::uint64_t maxDecodedBytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
     // Blue, green, red, alpha in memory is a 32-bit ARGB pixel on a little-endian machine.
     png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     const std::uint64_t bytes = std::uint64_t(png.width) * png.height * 4;
-    if (png.width == 0 || png.height == 0 || png.width > 0x7fff || png.height > 0x7fff || bytes > kMaxDecodedBytes) {
+    if (png.width == 0 || png.height == 0 || png.width > 0x7fff || png.height > 0x7fff || bytes > maxDecodedBytes) {
         png_image_free(&png);
         return {};
     }
@@ -30,7 +26,8 @@ QImage readPngFile(const std::string& path) {
         png_image_free(&png);
         return {};
     }
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);  // in place: no second copy of the pixels
+    return image;
 }
 
 }  // namespace host::render

@@ -7,8 +7,11 @@
 
 namespace host::render {
 
+#include <cstdint>
+
 // The picture in premultiplied ARGB, or a null image when the file is not a PNG that can be read
-// (or would take more than 256 MiB decoded).
-QImage readPngFile(const std::string& path);
+// or would take more than `maxDecodedBytes` decoded (read from its header, before decoding). The
+// app's own pictures may take 256 MiB; a picture from outside is read with a lower bound.
+QImage readPngFile(const std::string& path, std::uint64_t maxDecodedBytes = 256u << 20);
 
 }  // namespace host::render

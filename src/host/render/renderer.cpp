@@ -1,12 +1,15 @@
 #include "host/render/renderer.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QRawFont>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "host/render/character_view.h"
 #include "host/render/gui.h"
@@ -241,20 +244,23 @@ void SceneRenderer::layOutTexts() {
         m_room.arrange(*scene, textScale, kRefHeight - kBannerHeight, *this);
 }
 
-// The app's notice, as a phone shows a toast: low over the screen, above the banner.
+// The app's notice, as a phone shows a toast, on a solid plate: high on the screen where the app's own
+// toasts stand, clear of the buttons low on the home screen ("Open a pack file", "Exit") whose press
+// it may answer.
 void SceneRenderer::drawNotice(QPainter& p, const std::string& text) {
     if (!m_noticeLabel) m_noticeLabel = std::make_unique<SceneObject>("Notice", nullptr);
     TextLabel& label = m_noticeLabel->label() ? *m_noticeLabel->label() : m_noticeLabel->addLabel();
     if (label.text() != text) label.setText(text);
     label.fontSize = 40;
     label.setColor(Color{1, 1, 1, 1});
-    // At a larger text scale the plate grows up from its bottom to hold the text at that scale; it is
+    // At a larger text scale the plate grows down from its top to hold the text at that scale; it is
     // opaque, so that nothing of the screen beneath shows through the words.
-    constexpr double kBottom = 1630, kMargin = 16, kSide = 36;
+    constexpr double kMargin = 16, kSide = 36, kLowest = 1630;
+    const QRectF first = noticeRect();
     const double scale = std::clamp<double>(m_engine.config().textScale, 1, 2);
-    const double lines = extentAt(label, kRefWidth - 140 - 2 * kSide, scale).height;
-    const double height = std::clamp(lines + 2 * kMargin, 190.0, kBottom - 60);
-    const QRectF box(70, kBottom - height, kRefWidth - 140, height);
+    const double lines = extentAt(label, first.width() - 2 * kSide, scale).height;
+    const double height = std::clamp(lines + 2 * kMargin, first.height(), kLowest - first.top());
+    const QRectF box(first.left(), first.top(), first.width(), height);
     m_noticeBox = box;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x20, 0x20));
@@ -303,9 +309,17 @@ void SceneRenderer::drawObject(QPainter& p, SceneObject& o, const QRectF& rect, 
     if (TextLabel* label = o.label(); label && !label->text().empty()) drawText(p, *label, rect);
 }
 
-void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRectF& rect, Color tintColor,
+void SceneRenderer::drawPicture(QPainter& p, const std::string& path, const QRectF& box, Color tintColor,
                                 const QRectF& clip, float radius, bool outside) {
     const Picture& pic = outside ? filePicture(path) : picture(path);
+    // A picture of the user's (a world's icon) keeps its shape: it is drawn whole, as large as the
+    // rect holds it, in the rect's middle. The app's own pictures are made for their rects.
+    QRectF rect = box;
+    if (outside && !pic.image.isNull()) {
+        const double k = std::min(box.width() / pic.image.width(), box.height() / pic.image.height());
+        const QSizeF s(pic.image.width() * k, pic.image.height() * k);
+        rect = QRectF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height());
+    }
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
     if (radius > 0) p.setClipPath(rounded(rect, radius, p), Qt::IntersectClip);
@@ -392,13 +406,46 @@ const SceneRenderer::Picture& SceneRenderer::picture(const std::string& path) {
     return m_pictures.emplace(path, std::move(pic)).first->second;
 }
 
+void SceneRenderer::decodeFilePicturesAside(bool on) {
+    if (on && !m_decoder) m_decoder = std::make_unique<SerialWorker>();
+    if (!on) m_decoder.reset();
+}
+
+std::uint64_t SceneRenderer::filePicturesDecoded() const {
+    return m_decoded->count.load();
+}
+
 const SceneRenderer::Picture& SceneRenderer::filePicture(const std::string& path) {
     auto it = m_filePictures.find(path);
     if (it != m_filePictures.end()) return it->second;
     if (m_filePictures.size() > 64) m_filePictures.clear();
-    Picture pic{readPictureFile(path)};
-    if (pic.image.isNull()) m_engine.log().info("Picture " + path + " cannot be read; not drawn");
-    return m_filePictures.emplace(path, std::move(pic)).first->second;
+    if (!m_decoder) {
+        Picture pic{readPictureFile(path)};
+        if (pic.image.isNull()) m_engine.log().info("Picture " + path + " cannot be read; not drawn");
+        return m_filePictures.emplace(path, std::move(pic)).first->second;
+    }
+    std::optional<QImage> ready;
+    {
+        std::lock_guard lock(m_decoded->mutex);
+        if (auto r = m_decoded->ready.find(path); r != m_decoded->ready.end()) {
+            ready = std::move(r->second);
+            m_decoded->ready.erase(r);
+        }
+    }
+    if (ready) {
+        m_decoding.erase(path);
+        if (ready->isNull()) m_engine.log().info("Picture " + path + " cannot be read; not drawn");
+        return m_filePictures.emplace(path, Picture{std::move(*ready)}).first->second;
+    }
+    if (m_decoding.insert(path).second)
+        m_decoder->post([decoded = m_decoded, path] {
+            QImage image = readPictureFile(path);
+            std::lock_guard lock(decoded->mutex);
+            decoded->ready[path] = std::move(image);
+            ++decoded->count;
+        });
+    static const Picture notYet;
+    return notYet;
 }
 
 const QImage& SceneRenderer::prepared(const std::string& path, const QImage& source, Color tintColor, QSize size) {
@@ -613,6 +660,22 @@ double SceneRenderer::contrastRatio(QColor a, QColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The outline of a text's glyphs as laid out, from the layout's top left.
+const QPainterPath& SceneRenderer::outlineOf(TextEntry& e) {
+    if (e.outlineOf == e.layout.get()) return e.outline;
+    e.outline = QPainterPath();
+    for (int i = 0; i < e.layout->lineCount(); ++i)
+        for (const QGlyphRun& run : e.layout->lineAt(i).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < at.size(); ++g)
+                e.outline.addPath(font.pathForGlyph(glyphs[g]).translated(at[g]));
+        }
+    e.outlineOf = e.layout.get();
+    return e.outline;
+}
+
 void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) {
     const QColor c = toQColor(label.color());
     if (c.alpha() == 0) return;
@@ -633,9 +696,11 @@ void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) 
             choice.color = c.rgba(), choice.goal = tc.goal, choice.under = under, choice.alpha = 0;
             choice.before = choice.ratio = worstRatio(c, under);
             if (choice.ratio < tc.goal + 0.1) {
-                // A plate of the colour that stands furthest from the text's, just dense enough.
+                // A plate of the colour that stands furthest from the text's, just dense enough; a
+                // large text (a title) gets an outline of that colour round its glyphs instead, as
+                // the game's own titles have, so that its picture still shows around it.
                 QColor plate = plateBase(c);
-                for (int a = 96; a <= 255; a += 16) {
+                for (int a = outlined(label) ? 255 : 96; a <= 255; a += 16) {
                     plate.setAlpha(std::min(a, 255));
                     choice.ratio = worstRatio(c, under, plate);
                     if (choice.ratio >= tc.goal + 0.1) break;
@@ -644,7 +709,14 @@ void SceneRenderer::drawText(QPainter& p, TextLabel& label, const QRectF& rect) 
             }
         }
         tc.before = choice.before, tc.ratio = choice.ratio;
-        if (choice.alpha > 0) {
+        if (choice.alpha > 0 && outlined(label)) {
+            QColor ring = plateBase(c);
+            const double width = label.fontSize * e.scale * 0.16;
+            p.save();
+            p.translate(rect.left(), top);
+            p.strokePath(outlineOf(e), QPen(ring, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.restore();
+        } else if (choice.alpha > 0) {
             QColor plate = plateBase(c);
             plate.setAlpha(choice.alpha);
             const double pad = label.fontSize * 0.2;

@@ -3,10 +3,13 @@
 // through the same code, so what a script photographs is what a person sees.
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -14,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/text_room.h"
+#include "platform/serial_worker.h"
 
 namespace host::render {
 
@@ -38,6 +42,14 @@ public:
 
     // The current frame as an image of the given size (premultiplied ARGB32).
     QImage renderImage(int width, int height);
+
+    // Pictures from outside (a world's icon from a file of the user's) decoded on a worker, so that
+    // a costly one never holds up a frame: until it is ready nothing is drawn in its place. Off (the
+    // headless runner, whose pictures must be whole in the frame that asks), they are decoded when
+    // first drawn.
+    void decodeFilePicturesAside(bool on);
+    // How many have been decoded aside so far: the window draws again when this changes.
+    std::uint64_t filePicturesDecoded() const;
 
     // Height in scene units of a label's laid-out text (for scrolling).
     double textHeight(const TextLabel& label);
@@ -65,6 +77,9 @@ public:
     };
     TextFit fitOf(const TextLabel& label) const;
     static double contrastRatio(QColor a, QColor b);
+    // Where the app's notice stands on the reference screen at the default text size (at a larger
+    // one it grows down from there: `noticeBox()`).
+    static QRectF noticeRect() { return QRectF(70, 150, 1080 - 140, 190); }
     static constexpr float kLargeText = 72;
 
     // The height and widest line a label's text takes across `width` at `scale` times its size, or at
@@ -111,6 +126,10 @@ private:
             std::uint64_t usedAt = 0;
         };
         std::map<int, LinePicture> lines;
+        // The outline of its glyphs, for a large text whose contrast is made by an outline rather
+        // than a plate; made once for the layout it was taken from.
+        QPainterPath outline;
+        const QTextLayout* outlineOf = nullptr;
         double lineScale = 0;  // the device scale and the colour they were drawn at
         QRgb lineColor = 0;
     };
@@ -131,6 +150,12 @@ private:
     void drawScrollBar(QPainter& p, const SceneObject& screen);
     static constexpr double kScrollBarWidth = 16, kScrollBarInset = 14;
     void drawText(QPainter& p, TextLabel& label, const QRectF& rect);
+    // A large text (or a bold heading of 56 units, 18.7 dp, and more) that does not scroll gets its
+    // contrast from an outline round its glyphs.
+    static bool outlined(const TextLabel& label) {
+        return (label.fontSize >= kLargeText || (label.bold && label.fontSize >= 56)) && !label.scrolls;
+    }
+    const QPainterPath& outlineOf(TextEntry& e);
     TextEntry& layoutFor(const TextLabel& label, double width, double maxHeight = 0);
     const Picture& picture(const std::string& path);
     const Picture& filePicture(const std::string& path);
@@ -139,6 +164,14 @@ private:
     engine::Engine& m_engine;
     std::unordered_map<std::string, Picture> m_pictures;
     std::unordered_map<std::string, Picture> m_filePictures;  // by full path, apart from the assets
+    struct Decoded {
+        std::mutex mutex;
+        std::map<std::string, QImage> ready;  // decoded aside, not yet taken
+        std::atomic<std::uint64_t> count{0};
+    };
+    std::shared_ptr<Decoded> m_decoded = std::make_shared<Decoded>();
+    std::set<std::string> m_decoding;         // asked for and not yet taken
+    std::unique_ptr<SerialWorker> m_decoder;  // set while pictures are decoded aside
     std::map<std::tuple<std::string, std::uint32_t, int, int>, QImage> m_prepared;
     std::unordered_map<const TextLabel*, TextEntry> m_text;
     // The plate last chosen for each label and what it was chosen against: the same samples under

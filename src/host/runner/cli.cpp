@@ -15,6 +15,33 @@ namespace host {
 
 namespace fs = std::filesystem;
 
+// What runs: one of --install, --list, --remove, --restore and --export-world alone, or a script, or
+// the window; false with the reason for a command line that mixes them.
+static bool oneTask(const CommonOptions& o, std::string& error) {
+    const int packTasks = int(o.list) + int(!o.remove.empty()) + int(!o.restore.empty()) + int(!o.exportWorld.empty()) +
+                          int(!o.install.empty());
+    if (packTasks > 1) {
+        error = "--install, --list, --remove, --restore and --export-world each run alone";
+        return false;
+    }
+    if (packTasks == 1 && (!o.script.empty() || !o.files.empty())) {
+        error = o.install.empty() ? "--list, --remove, --restore and --export-world take no script and no pack file"
+                                  : "--install takes one pack file and no script";
+        return false;
+    }
+    if (o.force && o.remove.empty()) {
+        error = "--force goes with --remove FOLDER";
+        return false;
+    }
+    if (o.headless && o.script.empty() && packTasks == 0) {
+        error =
+            "--headless needs --script FILE, --install PACK, --list, --remove FOLDER, --restore FOLDER or "
+            "--export-world FOLDER FILE";
+        return false;
+    }
+    return true;
+}
+
 bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -32,11 +59,25 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         else if (a == "--install") {
             o.install = value();
             o.headless = true;
+        } else if (a == "--game-dir") {
+            o.gameDir = value();
+        } else if (a == "--list") {
+            o.list = o.headless = true;
+        } else if (a == "--remove") {
+            o.remove = value();
+            o.headless = true;
+        } else if (a == "--restore") {
+            o.restore = value();
+            o.headless = true;
+        } else if (a == "--force") {
+            o.force = true;
+        } else if (a == "--export-world") {
+            o.exportWorld = value();
+            if (error.empty()) o.exportFile = value();
+            o.headless = true;
         } else if (a == "--data") {
             o.dataDir = value();
             o.dataGiven = true;
-        } else if (a == "--game-dir") {
-            o.gameDir = value();
         } else if (a == "--assets")
             o.assetsDir = value();
         else if (a == "--scene" || a == "--fps") {
@@ -99,14 +140,7 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
         }
         if (!error.empty()) return false;
     }
-    if (o.headless && o.script.empty() && o.install.empty()) {
-        error = "--headless needs --script FILE or --install PACK";
-        return false;
-    }
-    if (!o.install.empty() && (!o.script.empty() || !o.files.empty())) {
-        error = "--install takes one pack file and no script";
-        return false;
-    }
+    if (!oneTask(o, error)) return false;
     // A folder that is no game folder is refused before anything is read or written.
     if (!o.gameDir.empty()) {
         if (const std::string why = packs::whyNoGameFolder(o.gameDir); !why.empty()) {
@@ -120,10 +154,13 @@ bool parseOptions(int argc, char** argv, CommonOptions& o, std::string& error) {
 }
 
 std::string usage() {
-    return "usage: brevox [--headless --script FILE] [--data DIR] [--assets DIR] [--scene N]\n"
+    return "usage: brevox [--headless --script FILE] [--data DIR] [--game-dir DIR] [--assets DIR] [--scene N]\n"
            "              [--platform android|ios|windows-editor|other] [--lang CODE] [--fps N]\n"
            "              [--text-scale PERCENT] [--set NAME=TEXT ...] [PACK...]\n"
-           "       brevox --headless --install PACK [--data DIR] [--game-dir DIR] [--lang CODE]\n"
+           "       brevox --headless --install PACK [--game-dir DIR] [--data DIR] [--lang CODE]\n"
+           "       brevox --headless --list [--game-dir DIR] [--data DIR]\n"
+           "       brevox --headless --remove FOLDER [--force] | --restore FOLDER [--game-dir DIR] [--data DIR]\n"
+           "       brevox --headless --export-world FOLDER FILE [--game-dir DIR] [--data DIR]\n"
            "Without --headless the app opens its window. --headless plays a scenario script on the virtual\n"
            "clock; assets/tour.scn walks through every screen and writes a screenshot of each. --set gives\n"
            "${NAME} in the script's texts a value. --text-scale enlarges the app's texts, as the system's text\n"
@@ -131,9 +168,14 @@ std::string usage() {
            "files (.mcpack, .mcaddon, .mctemplate, .mcworld)\n"
            "are opened with the app, as a phone opens them; --install imports one into the game folder without\n"
            "running the app and exits 0 (imported or already there), 1 (refused) or 2 (cannot be read).\n"
+           "--list prints what the game folder holds, one tab-separated line each: KIND NAME VERSION FOLDER\n"
+           "USED-BY NOTE. --remove takes a pack or world (FOLDER as listed) out of the game into the app's trash\n"
+           "(refused while worlds use it, unless --force, and while the game runs); --restore puts it back.\n"
+           "--export-world writes a world as a .mcworld.\n"
            "Packs go into the game found on this computer (the one played last), or the one chosen in the app;\n"
-           "--game-dir names the game's games/com.mojang folder instead (the window and --install; a script\n"
-           "run imports into its data folder's own game folder unless it is given).";
+           "--game-dir names the game's games/com.mojang folder instead (the window, --install, --list,\n"
+           "--remove, --restore and --export-world; a script run imports into its data folder's own game\n"
+           "folder unless it is given).";
 }
 
 std::string languageOfLocale(const std::string& localeName) {

@@ -32,6 +32,10 @@ int runHeadless(const CommonOptions& o, HeadlessHost* host);
 // already there, 1 something refused, 2 the file cannot be read.
 int runInstall(const CommonOptions& o);
 
+// --list, --remove, --restore, --export-world: what the game folder holds, and taking a pack out or
+// a world's copy. Exit codes as for --install.
+int runGameFolderTask(const CommonOptions& o);
+
 // The user's own data folder ($XDG_DATA_HOME/brevox).
 std::string userDataDir();
 

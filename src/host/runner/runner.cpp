@@ -787,8 +787,9 @@ void Runner::checkArgs(const Command& c) {
         static const std::set<std::string> roles = {"button", "text", "picture", "dialog", "list", "notification"};
         if (n > 1 && !roles.count(c.args[1].text))
             throw Malformed("the roles are button, text, picture, dialog, list and notification");
-        if (n > 2 && c.args[2].text != "locked" && c.args[2].text != "unlocked")
-            throw Malformed("expected locked or unlocked, found " + c.args[2].text);
+        static const std::set<std::string> states = {"locked", "unlocked", "selected", "unselected"};
+        if (n > 2 && !states.count(c.args[2].text))
+            throw Malformed("expected locked, unlocked, selected or unselected, found " + c.args[2].text);
     } else if (v == "drop") {
         if (!c.args[0].quoted) throw Malformed("drop takes a quoted path");
     } else if (v == "choose-file") {
@@ -862,8 +863,11 @@ void Runner::accessible(const Command& c) {
     if (c.verb == "expect-accessible") {
         if (c.args.size() > 1 && arg(c, 1) != roleName(e->role))
             fail(c, quote(name) + " as a " + arg(c, 1), std::string("a ") + roleName(e->role));
-        if (c.args.size() > 2 && (arg(c, 2) == "locked") != e->locked)
-            fail(c, quote(name) + " " + arg(c, 2), e->locked ? "locked" : "not locked");
+        const std::string state = c.args.size() > 2 ? arg(c, 2) : std::string();
+        if ((state == "locked" || state == "unlocked") && (state == "locked") != e->locked)
+            fail(c, quote(name) + " " + state, e->locked ? "locked" : "not locked");
+        if ((state == "selected" || state == "unselected") && (state == "selected") != e->selected)
+            fail(c, quote(name) + " " + state, e->selected ? "selected" : "not selected");
         return;
     }
     if (!m_accessible->press(e->id)) fail(c, "a press of " + quote(name), std::string("a ") + roleName(e->role));

@@ -76,33 +76,40 @@ ContentOpener::ContentOpener(std::string storage, std::string gameFolder, Log& l
       m_log(log),
       m_post(std::move(post)),
       m_board(std::make_shared<HandoverBoard>(m_game, m_label)),
-      m_limits(limits),
-      m_thread([this] { worker(); }) {
+      m_limits(limits) {
     // What an import killed with the app left behind is finished or removed before anything else,
     // so the game does not find a pair at two versions until the next import.
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back([this, game = m_game] {
-            auto lines = packs::Importer(game).recover();
-            if (!lines.empty())
-                m_post([log = &m_log, lines = std::move(lines)] {
-                    for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
-                });
-        });
-        ++m_outstanding;
-    }
-    m_wake.notify_one();
+    recoverLater(m_game);
 }
 
 ContentOpener::~ContentOpener() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-        m_jobs.clear();
-    }
-    m_cancel = true;  // an import under way stops with nothing changed
-    m_wake.notify_all();
-    m_thread.join();
+    m_stopping = true;
+    m_cancel = true;  // an import under way stops with nothing changed; those not begun are dropped
+}
+
+void ContentOpener::run(std::function<void()> job) {
+    ++m_outstanding;
+    m_worker.post([this, job = std::move(job)] {
+        job();
+        --m_outstanding;
+        if (!m_stopping) m_cancel = false;  // a Cancel stops the import it was pressed for, not the next one
+    });
+}
+
+void ContentOpener::recoverLater(const std::string& game) {
+    run([this, game] {
+        auto lines = packs::Importer(game).recover();
+        if (!lines.empty())
+            m_post([log = &m_log, lines = std::move(lines)] {
+                for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
+            });
+    });
+}
+
+void ContentOpener::look(std::function<std::function<void()>()> task) {
+    run([this, task = std::move(task)] {
+        if (auto then = task()) m_post(std::move(then));
+    });
 }
 
 std::string ContentOpener::folderFor(const std::string& path) const {
@@ -116,20 +123,12 @@ void ContentOpener::setGame(std::string folder, std::string label, std::string w
     m_worlds = worlds == m_game ? std::string() : std::move(worlds);
     m_board->setGame(m_game, m_label, m_worlds);
     // What an import killed earlier left in that folder is seen to before the first import there.
-    m_jobs.push_back([this, game = m_game] {
-        auto lines = packs::Importer(game).recover();
-        if (!lines.empty())
-            m_post([log = &m_log, lines = std::move(lines)] {
-                for (const auto& line : lines) log->info("Content opener: game folder recovered: " + line);
-            });
-    });
-    ++m_outstanding;
-    m_wake.notify_one();
+    recoverLater(m_game);
 }
 
 void ContentOpener::cancel() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_busy || !m_jobs.empty() || m_direct) m_cancel = true;
+    if (!m_worker.idle() || m_direct) m_cancel = true;
 }
 
 void ContentOpener::setLimits(const packs::Limits& limits) {
@@ -137,31 +136,10 @@ void ContentOpener::setLimits(const packs::Limits& limits) {
     m_limits = limits;
 }
 
-void ContentOpener::worker() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (true) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-        if (m_stop) break;
-        auto job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
-        job();
-        --m_outstanding;
-        lock.lock();
-        m_busy = false;
-        if (!m_stop) m_cancel = false;  // a Cancel stops the import it was pressed for, not the next one
-        if (m_jobs.empty()) m_idle.notify_all();
-    }
-    m_busy = false;
-    m_idle.notify_all();
-}
-
 void ContentOpener::waitIdle() {
     // Headless runs ask every frame; nearly always there is nothing under way.
     if (m_outstanding.load() == 0) return;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_stop || (m_jobs.empty() && !m_busy); });
+    m_worker.waitIdle();
 }
 
 packs::Refusal ContentOpener::checkPath(const std::string& path, std::string& real) const {
@@ -223,9 +201,14 @@ void ContentOpener::open(const std::string& path) {
         return;
     }
     const std::uint64_t serial = m_board->begin(path);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_outstanding;
-    m_jobs.push_back([this, path, real, name, serial, limits = m_limits, game = folderFor(path)] {
+    packs::Limits limits;
+    std::string game;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        limits = m_limits;
+        game = folderFor(path);
+    }
+    run([this, path, real, name, serial, limits, game] {
         packs::Importer importer(game, limits);
         // Looked at as the import starts: the game may have been started or closed since the tap.
         importer.setGameRunning(packs::runningGame());
@@ -239,7 +222,6 @@ void ContentOpener::open(const std::string& path) {
             board->finish(path, serial, std::move(*outcome));
         });
     });
-    m_wake.notify_one();
 }
 
 }  // namespace standins

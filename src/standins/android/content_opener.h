@@ -18,6 +18,7 @@
 
 #include "packs/packs.h"
 #include "platform/handover.h"
+#include "platform/serial_worker.h"
 #include "platform/services.h"
 
 namespace standins {
@@ -83,6 +84,9 @@ public:
     // into `worlds` when given (the current Windows build keeps worlds per player).
     void setGame(std::string folder, std::string label, std::string worlds = {});
     void setLimits(const packs::Limits& limits);
+    // Runs `task` on the importer's worker, after the imports asked for before it, and the action it
+    // returns (if any) on the main thread: for reading the game folder off the main thread.
+    void look(std::function<std::function<void()>()> task);
     // How far the import under way is (bytes unpacked of the total; both 0 between imports).
     const packs::Progress& progress() const { return *m_progress; }
     // Stops the import under way and those waiting, with nothing changed; the next open() runs.
@@ -94,7 +98,9 @@ private:
     // The resolved file, or the refusal of the path.
     packs::Refusal checkPath(const std::string& path, std::string& real) const;
     void log(const packs::FileOutcome& outcome);
-    void worker();
+    // Runs `job` on the worker, counted as outstanding until it has run.
+    void run(std::function<void()> job);
+    void recoverLater(const std::string& game);
 
     std::string m_storage, m_game, m_label, m_worlds;
     // The game folder a file goes into: the worlds' for a world file, when they differ.
@@ -105,15 +111,13 @@ private:
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     packs::Limits m_limits;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_idle;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_busy = false, m_stop = false;
+    std::mutex m_mutex;     // m_game, m_label, m_worlds, m_limits, m_direct
     bool m_direct = false;  // importNow runs
+    std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_cancel{false};
     std::shared_ptr<packs::Progress> m_progress = std::make_shared<packs::Progress>();
     std::atomic<int> m_outstanding{0};  // imports asked for and not yet run
-    std::thread m_thread;
+    SerialWorker m_worker;              // last: it goes first, while what its tasks use is still there
 };
 
 }  // namespace standins
