@@ -10,6 +10,7 @@
 #include <set>
 
 #include "archive.h"
+#include "importer.h"
 #include "text.h"
 #include "world.h"
 
@@ -346,23 +347,35 @@ std::uint64_t folderSize(const std::string& path) {
 
 namespace packs {
 
-std::vector<ShippedPack> packsInFile(const std::string& path) {
-    std::vector<ShippedPack> out;
+std::vector<Manifest> manifestsInFile(const std::string& path, bool* whole) {
+    std::vector<Manifest> out;
+    if (whole) *whole = false;
     Archive::Opened why = Archive::Opened::Ok;
     Defect error;
-    const auto archive = Archive::open(path, 20000, why, error);
+    const auto archive = Archive::open(path, Limits{}.maxEntries, why, error);
     if (!archive) return out;
+    bool all = true;
     const auto& entries = archive->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
         if (entries[i].folder || !(name == "manifest.json" || name.ends_with("/manifest.json"))) continue;
         if (std::count(name.begin(), name.end(), '/') > 2) continue;
         std::string text;
-        if (archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok) continue;
         Manifest m;
-        if (readManifest(text, m)) continue;
-        out.push_back({m.uuid, m.version, path.substr(path.rfind('/') + 1)});
+        if (archive->readText(i, kMaxManifestBytes, text, error) != Archive::Read::Ok || readManifest(text, m)) {
+            all = false;
+            continue;
+        }
+        out.push_back(std::move(m));
     }
+    if (whole) *whole = all;
+    return out;
+}
+
+std::vector<ShippedPack> packsInFile(const std::string& path) {
+    std::vector<ShippedPack> out;
+    for (const Manifest& m : manifestsInFile(path))
+        out.push_back({m.uuid, m.version, path.substr(path.rfind('/') + 1)});
     return out;
 }
 

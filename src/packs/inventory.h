@@ -62,8 +62,11 @@ std::uint64_t folderSize(const std::string& path);
 
 namespace packs {
 
-// The packs an add-on file names in its manifests (at its root or one or two folders down), for
-// markUpdates; none when it cannot be read.
+// The manifests a pack file holds at its root or one or two folders down (packs zipped inside it are
+// not opened). `whole`, when given, says whether the file and every such manifest could be read; what
+// could be read is returned either way.
+std::vector<Manifest> manifestsInFile(const std::string& path, bool* whole = nullptr);
+// The packs an add-on file names in its manifests, for markUpdates; none when it cannot be read.
 std::vector<ShippedPack> packsInFile(const std::string& path);
 // The same for every .mcaddon and .mcpack directly in `folder` (the app's assets).
 std::vector<ShippedPack> packsInFolder(const std::string& folder);

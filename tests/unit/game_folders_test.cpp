@@ -105,7 +105,7 @@ TEST_F(GameFolders, XdgDataHomeMovesTheLauncherAndARelativeOneIsIgnored) {
     e.xdgDataHome = elsewhere;
     ASSERT_EQ(packs::findGames(e).size(), 1u);
     EXPECT_EQ(packs::findGames(e)[0].folder, elsewhere + "/mcpelauncher/games/com.mojang");
-    e.xdgDataHome = "relative/xdg";  // not a path the specification of the variable allows
+    e.xdgDataHome = "relative/xdg";  // not a path the XDG base directory rules allow (it must be absolute)
     EXPECT_TRUE(packs::findGames(e).empty());
     makeGame(launcher());
     EXPECT_EQ(packs::findGames(e).at(0).folder, launcher());

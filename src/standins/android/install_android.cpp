@@ -8,6 +8,7 @@
 
 #include "desktop_bridge.h"
 #include "packs/archive.h"
+#include "packs/inventory.h"
 #include "packs/packs.h"
 #include "standins/game/desktop_game_contents.h"
 #include "standins/standins.h"
@@ -25,22 +26,11 @@ struct NamedPack {
 // The packs a stored file names in its manifests (at its root or one or two folders down; packs
 // zipped inside it are not opened), or none when it cannot be read.
 std::vector<NamedPack> manifestsOf(const std::string& path) {
+    bool whole = false;
+    const std::vector<packs::Manifest> found = packs::manifestsInFile(path, &whole);
     std::vector<NamedPack> out;
-    packs::Archive::Opened why = packs::Archive::Opened::Ok;
-    packs::Defect error;
-    const auto archive = packs::Archive::open(path, packs::Limits{}.maxEntries, why, error);
-    if (!archive) return out;
-    const auto& entries = archive->entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string& name = entries[i].name;
-        if (entries[i].folder || !(name == "manifest.json" || name.ends_with("/manifest.json"))) continue;
-        if (std::count(name.begin(), name.end(), '/') > 2) continue;
-        std::string text;
-        if (archive->readText(i, packs::kMaxManifestBytes, text, error) != packs::Archive::Read::Ok) return {};
-        packs::Manifest m;
-        if (packs::readManifest(text, m)) return {};
-        out.push_back({m.uuid, m.kind, m.version});
-    }
+    if (!whole) return out;
+    for (const packs::Manifest& m : found) out.push_back({m.uuid, m.kind, m.version});
     return out;
 }
 
