@@ -299,8 +299,11 @@ bool journalMoves(const fs::path& root, const std::string& tag, const nlohmann::
         Move mv;
         std::string p2, n2, p4, n4;
         // A removal names no place of its own, only what it moves aside.
-        const bool removal =
-            m.is_object() && m.value("folder", std::string("-")).empty() && m.value("staged", std::string("-")).empty();
+        const auto emptyText = [&m](const char* key) {
+            const auto it = m.find(key);
+            return it != m.end() && it->is_string() && it->get_ref<const std::string&>().empty();
+        };
+        const bool removal = m.is_object() && emptyText("folder") && emptyText("staged");
         if (!m.is_object() ||
             (!removal && (!place(m, "folder", nullptr, mv.parent, mv.name) || !place(m, "staged", kStaged, p2, n2) ||
                           mv.parent != p2 || mv.name != n2))) {
@@ -461,9 +464,12 @@ void recoverOne(const fs::path& root, const std::string& tag, const std::string&
     const auto j = read == Small::Ok ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     std::vector<Move> moves;
     std::string why = "it was not written by this app for this game folder";
-    const bool trusted = j.is_object() && j.value("format", 0) == kJournalFormat && j.value("tag", "") == tag &&
-                         j.contains("moves") && j["moves"].is_array() && j.contains("seal") && j["seal"].is_string() &&
-                         !key.empty() && j["seal"] == journalSeal(key, tag, j["moves"].dump()) &&
+    // Every field's type is checked before it is read: a journal is outside input until its seal holds.
+    const bool trusted = j.is_object() && j.contains("format") && j["format"].is_number_integer() &&
+                         j["format"].get<std::int64_t>() == kJournalFormat && j.contains("tag") &&
+                         j["tag"].is_string() && j["tag"].get_ref<const std::string&>() == tag && j.contains("moves") &&
+                         j["moves"].is_array() && j.contains("seal") && j["seal"].is_string() && !key.empty() &&
+                         j["seal"] == journalSeal(key, tag, j["moves"].dump()) &&
                          journalMoves(root, tag, j, moves, why);
 
     if (present(root / doneName)) {

@@ -202,8 +202,11 @@ bool readEntry(const std::string& dir, const std::string& id, TrashEntry& out) {
     out.name = safeText(str("name"), 400);
     out.version = safeText(str("version"), 60);
     out.uuid = safeText(str("uuid"), 60);
-    out.removedAt = j.value("removedAt", std::int64_t{0});
-    out.size = j.value("size", std::uint64_t{0});
+    auto number = [&](const char* k) {
+        return j.contains(k) && j[k].is_number_integer() ? j[k].get<std::int64_t>() : std::int64_t{0};
+    };
+    out.removedAt = number("removedAt");
+    out.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, number("size")));
     // The place it goes back to is one folder of one kind folder: a record cannot send it elsewhere.
     const fs::path f = out.folder;
     std::vector<std::string> parts;

@@ -355,6 +355,13 @@ TEST_F(InventoryTest, ATrashRecordCannotSendARestoreOutOfTheGameFolder) {
         EXPECT_EQ(packs::restoreFromTrash(game, id, trash).status, packs::Change::Status::NotFound) << planted;
     }
     EXPECT_FALSE(fs::exists(root + "/outside"));
+    // Numbers written as text or lists are read as none, not taken for numbers.
+    j["folder"] = "behavior_packs/Mobs";
+    j["size"] = "many";
+    j["removedAt"] = json::array({1});
+    writeText(record, j.dump());
+    ASSERT_EQ(trash.list().size(), 1u);
+    EXPECT_EQ(trash.list().at(0).size, 0u);
 }
 
 // Each step of a removal (trash writes, syncs, renames, the transaction's own) fails in turn: the

@@ -435,6 +435,16 @@ TEST_F(TransactionTest, RecoveryActsOnlyOnJournalsItSealedForThisGameFolder) {
          {{".import-journal-9-x.json", "<fifo>"}},
          {".import-journal-9-x.json"},
          "it is not a file that can be read"},
+        // Found by fuzzing: fields of another type than a journal's once ended the process.
+        {"a journal whose format is a list",
+         {{".import-journal-9-x.json",
+           R"({"format":[{"folder": "behavior_packs/BP", "staged": "behavior_packs/BP", "backup": "x"}]})"}},
+         {".import-journal-9-x.json"},
+         "it was not written by this app for this game folder"},
+        {"a journal whose format is text and whose tag is a number",
+         {{".import-journal-9-x.json", R"({"format": "2", "tag": 9, "moves": [], "seal": 0})"}},
+         {".import-journal-9-x.json"},
+         "it was not written by this app for this game folder"},
     };
     for (const Planted& c : cases) {
         prepare(true);
