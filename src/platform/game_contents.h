@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pack_outcome.h"
+#include "watchers.h"
 
 namespace packs {
 
@@ -127,15 +128,10 @@ public:
 
     // Called on the main thread after every change, for as long as `owner` is alive.
     void watch(std::weak_ptr<const void> owner, std::function<void()> changed) {
-        m_watchers.emplace_back(std::move(owner), std::move(changed));
+        m_watchers.add(std::move(owner), std::move(changed));
     }
-    void changed() {
-        auto watchers = m_watchers;
-        std::erase_if(m_watchers, [](const auto& w) { return w.first.expired(); });
-        for (const auto& [owner, tell] : watchers)
-            if (!owner.expired()) tell();
-    }
+    void changed() { m_watchers.tell(); }
 
 private:
-    std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> m_watchers;
+    ChangeWatchers m_watchers;
 };

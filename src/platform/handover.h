@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pack_outcome.h"
+#include "watchers.h"
 
 struct Handover {
     enum class State { Unknown, Pending, Done };
@@ -75,17 +76,11 @@ public:
     // started or finished) and the app's own, which it announces with changed() (an unlock, a copy
     // into storage, a hand-over where the platform reports nothing).
     void watch(std::weak_ptr<const void> owner, std::function<void()> changed) {
-        m_watchers.emplace_back(std::move(owner), std::move(changed));
+        m_watchers.add(std::move(owner), std::move(changed));
     }
     // Main thread. Tells every watcher still alive.
-    void changed() {
-        // A copy: a watcher may add another, or go with its scene, while it is told.
-        auto watchers = m_watchers;
-        std::erase_if(m_watchers, [](const auto& w) { return w.first.expired(); });
-        for (const auto& [owner, tell] : watchers)
-            if (!owner.expired()) tell();
-    }
+    void changed() { m_watchers.tell(); }
 
 private:
-    std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> m_watchers;
+    ChangeWatchers m_watchers;
 };

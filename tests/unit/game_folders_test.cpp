@@ -16,6 +16,7 @@
 
 #include "addons/SetupGame.h"
 #include "android_test_support.h"
+#include "app_run.h"
 #include "engine/engine.h"
 #include "engine/scene_graph.h"
 #include "engine_test_support.h"
@@ -384,33 +385,12 @@ struct CliRun {
 
 // `brevox --headless --install FILE ARGS...` with HOME at `home` and no XDG_DATA_HOME.
 CliRun install(const std::string& home, const std::string& file, std::vector<std::string> more) {
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0) throw std::runtime_error("pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFd[1], 1);
-        ::dup2(pipeFd[1], 2);
-        ::close(pipeFd[0]);
-        ::close(pipeFd[1]);
-        ::setenv("HOME", home.c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        std::vector<std::string> args = {BREVOX_APP_BINARY, "--headless", "--install", file};
-        args.insert(args.end(), more.begin(), more.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFd[1]);
-    CliRun r;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    std::vector<std::string> args = {"--headless", "--install", file};
+    args.insert(args.end(), more.begin(), more.end());
+    testing_support::AppRunOptions o;
+    o.home = home;
+    const auto run = testing_support::runApp(BREVOX_APP_BINARY, std::move(args), o);
+    return {run.code, run.out};
 }
 
 const std::string kLamp = std::string(BREVOX_SOURCE_DIR) + "/tests/fixtures/packs/lamp.mcpack";

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "android_test_support.h"
+#include "app_run.h"
 #include "engine_test_support.h"
 #include "world_support.h"
 
@@ -33,30 +34,11 @@ struct Outcome {
 };
 
 Outcome install(const std::string& file, const std::string& data, const std::string& lang = "en") {
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0) throw std::runtime_error("pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFd[1], 1);
-        ::dup2(pipeFd[1], 2);
-        ::close(pipeFd[0]);
-        ::close(pipeFd[1]);
-        std::vector<std::string> args = {BREVOX_APP_BINARY, "--headless", "--install", file,
-                                         "--data",          data,         "--lang",    lang};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFd[1]);
+    const auto run =
+        testing_support::runApp(BREVOX_APP_BINARY, {"--headless", "--install", file, "--data", data, "--lang", lang});
     Outcome r;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.code = run.code;
+    r.out = run.out;
     if (r.out.rfind("game: ", 0) == 0) {
         const auto end = r.out.find('\n');
         r.game = r.out.substr(0, end);

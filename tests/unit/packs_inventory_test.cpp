@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "android_test_support.h"
+#include "app_run.h"
 #include "packs/game_folders.h"
 #include "packs/inventory.h"
 #include "packs/packs.h"
@@ -665,34 +666,13 @@ struct Child {
 // The real program as a child, with HOME and XDG_DATA_HOME in the test's own folder so that no
 // game of this machine is ever found or touched.
 Child brevox(const std::string& home, std::vector<std::string> args) {
-    int outPipe[2], errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
-    args.insert(args.begin(), {BREVOX_APP_BINARY, "--headless"});
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(outPipe[1], 1);
-        ::dup2(errPipe[1], 2);
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    Child r;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(outPipe[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
-    for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<std::size_t>(n));
-    ::close(outPipe[0]);
-    ::close(errPipe[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    args.insert(args.begin(), "--headless");
+    testing_support::AppRunOptions o;
+    o.home = home;
+    o.xdgBesideHome = true;
+    o.errorsApart = true;
+    const auto run = testing_support::runApp(BREVOX_APP_BINARY, std::move(args), o);
+    return {run.code, run.out, run.err};
 }
 
 class InventoryCliTest : public InventoryTest {
